@@ -1,0 +1,527 @@
+#include "engine/SecretStore.h"
+
+#include <fcntl.h>
+#include <libsecret/secret.h>
+#include <sodium.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/Settings.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+constexpr std::chrono::milliseconds KEYRING_BUDGET{2000};
+constexpr char KEY_CHECK_CONTEXT[] = "bastrow secret store key check";
+
+struct SecretKey {
+    std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_KEYBYTES> bytes{};
+    SecretKey() = default;
+    SecretKey(const SecretKey&) = default;
+    SecretKey& operator=(const SecretKey&) = default;
+    ~SecretKey() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+using KeyCheck = std::array<unsigned char, 32>;
+
+struct State {
+    std::uint64_t generation = 0;
+    bool loaded = false;  // the key was looked for in this generation of the database
+    std::optional<SecretKey> key;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// ---- SQLite -------------------------------------------------------------------------------------
+
+Statement Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        spdlog::error("SecretStore: statement failed to prepare: {}", sqlite3_errmsg(db));
+    }
+    return Statement(stmt, &sqlite3_finalize);
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    spdlog::error("SecretStore: database step failed: {}", message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    return false;
+}
+
+bool BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
+bool BindBlob(sqlite3_stmt* stmt, int index, const unsigned char* data, std::size_t size) {
+    return sqlite3_bind_blob(stmt, index, data, static_cast<int>(size), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+std::vector<unsigned char> ColumnBlob(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_BLOB) return {};
+    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+    return std::vector<unsigned char>(data, data + sqlite3_column_bytes(stmt, column));
+}
+
+// A write of several statements that commits all or nothing.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db), open_(Exec(db, "BEGIN IMMEDIATE")) {}
+    ~Transaction() {
+        if (open_) Exec(db_, "ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool Open() const { return open_; }
+    bool Commit() {
+        if (!open_) return false;
+        open_ = false;
+        if (Exec(db_, "COMMIT")) return true;
+        Exec(db_, "ROLLBACK");
+        return false;
+    }
+
+private:
+    sqlite3* db_;
+    bool open_;
+};
+
+bool CreateTables(sqlite3* db) {
+    return Exec(db,
+                "CREATE TABLE IF NOT EXISTS secrets("
+                "  key TEXT PRIMARY KEY NOT NULL,"
+                "  nonce BLOB NOT NULL,"
+                "  sealed BLOB NOT NULL"
+                ") STRICT, WITHOUT ROWID;"
+                "CREATE TABLE IF NOT EXISTS secret_meta("
+                "  name TEXT PRIMARY KEY NOT NULL,"
+                "  value BLOB NOT NULL"
+                ") STRICT, WITHOUT ROWID;");
+}
+
+std::optional<KeyCheck> ReadKeyCheck(sqlite3* db) {
+    Statement stmt = Prepare(db, "SELECT value FROM secret_meta WHERE name = 'key_check'");
+    if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
+    std::vector<unsigned char> v = ColumnBlob(stmt.get(), 0);
+    KeyCheck check{};
+    if (v.size() != check.size()) return std::nullopt;
+    std::memcpy(check.data(), v.data(), check.size());
+    return check;
+}
+
+bool WriteKeyCheck(sqlite3* db, const KeyCheck& check) {
+    Statement stmt = Prepare(db, "INSERT OR REPLACE INTO secret_meta(name, value) VALUES ('key_check', ?1)");
+    return stmt && BindBlob(stmt.get(), 1, check.data(), check.size()) && sqlite3_step(stmt.get()) == SQLITE_DONE;
+}
+
+// ---- The sealing key ----------------------------------------------------------------------------
+
+// A keyed hash of a constant: tells which key sealed the stored values without revealing it.
+KeyCheck CheckOf(const SecretKey& key) {
+    KeyCheck check{};
+    crypto_generichash(check.data(), check.size(), reinterpret_cast<const unsigned char*>(KEY_CHECK_CONTEXT),
+                       sizeof KEY_CHECK_CONTEXT - 1, key.bytes.data(), key.bytes.size());
+    return check;
+}
+
+bool Matches(const SecretKey& key, const KeyCheck& check) {
+    KeyCheck actual = CheckOf(key);
+    return sodium_memcmp(actual.data(), check.data(), check.size()) == 0;
+}
+
+std::optional<SecretKey> ReadKeyFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) spdlog::warn("SecretStore: cannot read {}: {}", path.string(), std::strerror(errno));
+        return std::nullopt;
+    }
+    std::optional<SecretKey> key;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_size != static_cast<off_t>(SecretKey{}.bytes.size())) {
+        spdlog::warn("SecretStore: {} is not a key file of this user; ignoring it", path.string());
+    } else {
+        if ((st.st_mode & 077) != 0) {
+            spdlog::warn("SecretStore: {} was readable by others; making it private", path.string());
+            ::fchmod(fd, 0600);
+        }
+        SecretKey k;
+        if (::read(fd, k.bytes.data(), k.bytes.size()) == static_cast<ssize_t>(k.bytes.size())) key = k;
+    }
+    ::close(fd);
+    return key;
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Written beside and renamed into place, so a crash leaves either no key file or a whole one.
+bool WriteKeyFile(const fs::path& path, const SecretKey& key) {
+    fs::path tmp = path;
+    tmp += ".tmp";
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && WriteAll(fd, key.bytes.data(), key.bytes.size()) && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        spdlog::error("SecretStore: cannot write {}: {}", path.string(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool KeyringAllowed() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* off = std::getenv("BASTROW_NO_KEYRING");
+    return bus && *bus && !(off && std::string_view(off) == "1");
+}
+
+// Cancels a GCancellable when the time is up, so no keyring call can hang the game.
+class Deadline {
+public:
+    Deadline(GCancellable* cancellable, std::chrono::milliseconds budget)
+        : thread_([this, cancellable, budget] {
+              std::unique_lock lock(mutex_);
+              if (!done_cv_.wait_for(lock, budget, [this] { return done_; })) g_cancellable_cancel(cancellable);
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_one();
+        thread_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The desktop Secret Service, used only where it answers without a prompt: locked items and locked
+// collections are left alone rather than unlocked, and every call shares one short deadline.
+class Keyring {
+public:
+    explicit Keyring(const fs::path& dataDir)
+        : cancellable_(g_cancellable_new()), deadline_(cancellable_, KEYRING_BUDGET), dataDir_(dataDir.string()) {
+        schema_.name = "com.velloran.bastrow.SecretStoreKey";
+        schema_.flags = SECRET_SCHEMA_NONE;
+        schema_.attributes[0].name = "data_dir";
+        schema_.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+
+        GError* error = nullptr;
+        service_ = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable_, &error);
+        if (!service_) {
+            Report("connect", error);
+            return;
+        }
+        // A lost session bus must not end the game.
+        g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service_)), FALSE);
+    }
+    ~Keyring() {
+        if (service_) g_object_unref(service_);
+        g_object_unref(cancellable_);
+    }
+    Keyring(const Keyring&) = delete;
+    Keyring& operator=(const Keyring&) = delete;
+
+    bool Connected() const { return service_ != nullptr; }
+
+    std::optional<SecretKey> Find() {
+        if (!service_) return std::nullopt;
+        GHashTable* attributes = Attributes();
+        GError* error = nullptr;
+        GList* items =
+            secret_service_search_sync(service_, &schema_, attributes, SECRET_SEARCH_LOAD_SECRETS, cancellable_, &error);
+        g_hash_table_unref(attributes);
+        if (error) {
+            Report("search", error);
+            return std::nullopt;
+        }
+        std::optional<SecretKey> key;
+        if (items) {
+            auto* item = static_cast<SecretItem*>(items->data);
+            if (secret_item_get_locked(item)) {
+                spdlog::info("SecretStore: the keyring holding the sealing key is locked; not prompting");
+            } else if (SecretValue* value = secret_item_get_secret(item)) {
+                gsize size = 0;
+                const gchar* data = secret_value_get(value, &size);
+                SecretKey k;
+                if (data && size == k.bytes.size()) {
+                    std::memcpy(k.bytes.data(), data, size);
+                    key = k;
+                }
+                secret_value_unref(value);
+            }
+        }
+        g_list_free_full(items, g_object_unref);
+        return key;
+    }
+
+    bool Store(const SecretKey& key) {
+        if (!service_) return false;
+        GError* error = nullptr;
+        SecretCollection* collection = secret_collection_for_alias_sync(service_, SECRET_COLLECTION_DEFAULT,
+                                                                        SECRET_COLLECTION_NONE, cancellable_, &error);
+        if (!collection) {
+            Report("open the default collection", error);
+            return false;
+        }
+        bool stored = false;
+        if (secret_collection_get_locked(collection)) {
+            spdlog::info("SecretStore: the default keyring is locked; keeping the sealing key in a file");
+        } else {
+            GHashTable* attributes = Attributes();
+            SecretValue* value = secret_value_new(reinterpret_cast<const gchar*>(key.bytes.data()),
+                                                  static_cast<gssize>(key.bytes.size()), "application/octet-stream");
+            SecretItem* item =
+                secret_item_create_sync(collection, &schema_, attributes, "Bastrow secret store key", value,
+                                        SECRET_ITEM_CREATE_REPLACE, cancellable_, &error);
+            secret_value_unref(value);
+            g_hash_table_unref(attributes);
+            if (item) {
+                stored = true;
+                g_object_unref(item);
+            } else {
+                Report("store the sealing key", error);
+            }
+        }
+        g_object_unref(collection);
+        return stored;
+    }
+
+private:
+    GHashTable* Attributes() {
+        return secret_attributes_build(&schema_, "data_dir", dataDir_.c_str(), static_cast<const char*>(nullptr));
+    }
+
+    static void Report(const char* what, GError* error) {
+        spdlog::info("SecretStore: keyring not used (could not {}: {})", what, error ? error->message : "unknown");
+        if (error) g_error_free(error);
+    }
+
+    GCancellable* cancellable_;
+    Deadline deadline_;
+    std::string dataDir_;
+    SecretSchema schema_{};
+    SecretService* service_ = nullptr;
+};
+
+// Finds the key that sealed the stored values, or makes one for a store that has none yet.
+std::optional<SecretKey> LoadKey(sqlite3* db) {
+    if (sodium_init() < 0) {
+        spdlog::error("SecretStore: libsodium failed to initialise");
+        return std::nullopt;
+    }
+    if (!CreateTables(db)) return std::nullopt;
+
+    fs::path dir = Settings::DataDirectory();
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(dir, ec);
+    std::optional<Keyring> keyring;
+    if (KeyringAllowed()) keyring.emplace(ec ? dir : canonical);
+    std::optional<SecretKey> keyringKey = keyring ? keyring->Find() : std::nullopt;
+    fs::path keyFile = dir / SecretStore::KEY_FILE_NAME;
+    std::optional<SecretKey> fileKey = ReadKeyFile(keyFile);
+
+    if (std::optional<KeyCheck> check = ReadKeyCheck(db)) {
+        if (keyringKey && Matches(*keyringKey, *check)) return keyringKey;
+        if (fileKey && Matches(*fileKey, *check)) return fileKey;
+        spdlog::warn(
+            "SecretStore: the key that sealed the stored secrets is not available (keyring locked, absent or "
+            "disabled, or key file replaced); secrets read as empty and cannot be stored in this run");
+        return std::nullopt;
+    }
+
+    std::optional<SecretKey> key = keyringKey ? keyringKey : fileKey;
+    if (!key) {
+        SecretKey fresh;
+        randombytes_buf(fresh.bytes.data(), fresh.bytes.size());
+        if (!(keyring && keyring->Store(fresh)) && !WriteKeyFile(keyFile, fresh)) return std::nullopt;
+        key = fresh;
+    }
+    if (!WriteKeyCheck(db, CheckOf(*key))) {
+        spdlog::error("SecretStore: cannot record the sealing key: {}", sqlite3_errmsg(db));
+        return std::nullopt;
+    }
+    return key;
+}
+
+// The key for this generation of the database, looked up once; null when values cannot be sealed.
+const SecretKey* KeyFor(sqlite3* db, std::uint64_t generation) {
+    if (!db) return nullptr;
+    State& s = state();
+    if (!s.loaded || s.generation != generation) {
+        s.key.reset();
+        s.key = LoadKey(db);
+        s.generation = generation;
+        s.loaded = true;
+    }
+    return s.key ? &*s.key : nullptr;
+}
+
+// ---- Sealing ------------------------------------------------------------------------------------
+
+struct Sealed {
+    std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> nonce{};
+    std::vector<unsigned char> box;
+};
+
+Sealed Seal(const SecretKey& key, std::string_view name, std::string_view value) {
+    Sealed sealed;
+    randombytes_buf(sealed.nonce.data(), sealed.nonce.size());
+    sealed.box.resize(value.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    unsigned long long size = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        sealed.box.data(), &size, reinterpret_cast<const unsigned char*>(value.data()), value.size(),
+        reinterpret_cast<const unsigned char*>(name.data()), name.size(), nullptr, sealed.nonce.data(),
+        key.bytes.data());
+    sealed.box.resize(size);
+    return sealed;
+}
+
+std::optional<std::string> Unseal(const SecretKey& key, std::string_view name, const std::vector<unsigned char>& nonce,
+                                  const std::vector<unsigned char>& box) {
+    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES ||
+        box.size() < crypto_aead_xchacha20poly1305_ietf_ABYTES) {
+        return std::nullopt;
+    }
+    std::string value(box.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+    unsigned long long size = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(value.data()), &size, nullptr,
+                                                   box.data(), box.size(),
+                                                   reinterpret_cast<const unsigned char*>(name.data()), name.size(),
+                                                   nonce.data(), key.bytes.data()) != 0) {
+        sodium_memzero(value.data(), value.size());
+        return std::nullopt;
+    }
+    value.resize(size);
+    return value;
+}
+
+// Seals value under name and, in the same transaction, removes any plain copy from Settings.
+bool StoreSealed(sqlite3* db, const SecretKey& key, std::string_view name, std::string_view value) {
+    Sealed sealed = Seal(key, name, value);
+    Transaction tx(db);
+    if (!tx.Open()) return false;
+    Statement stmt = Prepare(db,
+                             "INSERT INTO secrets(key, nonce, sealed) VALUES (?1, ?2, ?3) "
+                             "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, sealed = excluded.sealed");
+    if (!stmt || !BindText(stmt.get(), 1, name) || !BindBlob(stmt.get(), 2, sealed.nonce.data(), sealed.nonce.size()) ||
+        !BindBlob(stmt.get(), 3, sealed.box.data(), sealed.box.size()) || sqlite3_step(stmt.get()) != SQLITE_DONE) {
+        spdlog::error("SecretStore: storing '{}' failed: {}", name, sqlite3_errmsg(db));
+        return false;
+    }
+    return Settings::DeleteKey(name) && tx.Commit();
+}
+
+}  // namespace
+
+std::string SecretStore::Get(std::string_view key) {
+    auto lock = Settings::Lock();
+    sqlite3* db = Settings::Database();
+    const SecretKey* sealingKey = KeyFor(db, Settings::Generation());
+    if (!db) return {};
+
+    Statement row = Prepare(db, "SELECT nonce, sealed FROM secrets WHERE key = ?1");
+    if (!row || !BindText(row.get(), 1, key)) return {};
+    int rc = sqlite3_step(row.get());
+    if (rc == SQLITE_ROW) {
+        std::optional<std::string> value;
+        if (sealingKey) value = Unseal(*sealingKey, key, ColumnBlob(row.get(), 0), ColumnBlob(row.get(), 1));
+        if (!value) {
+            spdlog::warn("SecretStore: the value under '{}' cannot be opened (altered, or sealed under another key); "
+                         "reading it as empty",
+                         key);
+            return {};
+        }
+        return std::move(*value);
+    }
+    if (rc != SQLITE_DONE) {
+        spdlog::error("SecretStore: reading '{}' failed: {}", key, sqlite3_errmsg(db));
+        return {};
+    }
+    row.reset();
+
+    // Earlier versions kept this value in the plain settings: move it here.
+    if (!Settings::HasKey(key)) return {};
+    std::string value = Settings::GetString(key);
+    if (sealingKey && StoreSealed(db, *sealingKey, key, value)) {
+        spdlog::info("SecretStore: moved '{}' from the plain settings into protected storage", key);
+    } else {
+        spdlog::warn("SecretStore: '{}' is still in the plain settings; it could not be moved", key);
+    }
+    return value;
+}
+
+bool SecretStore::Set(std::string_view key, std::string_view value) {
+    auto lock = Settings::Lock();
+    sqlite3* db = Settings::Database();
+    const SecretKey* sealingKey = KeyFor(db, Settings::Generation());
+    if (!db) return false;
+    if (!sealingKey) {
+        spdlog::error("SecretStore: no sealing key; '{}' was not stored", key);
+        return false;
+    }
+    return StoreSealed(db, *sealingKey, key, value);
+}
+
+bool SecretStore::Delete(std::string_view key) {
+    auto lock = Settings::Lock();
+    // Needs no key: signing out works even when the values cannot be opened.
+    sqlite3* db = Settings::Database();
+    if (!db || !CreateTables(db)) return false;
+    // A plain copy left behind would come back as the value on the next read.
+    Transaction tx(db);
+    if (!tx.Open()) return false;
+    Statement stmt = Prepare(db, "DELETE FROM secrets WHERE key = ?1");
+    if (!stmt || !BindText(stmt.get(), 1, key) || sqlite3_step(stmt.get()) != SQLITE_DONE) {
+        spdlog::error("SecretStore: deleting '{}' failed: {}", key, sqlite3_errmsg(db));
+        return false;
+    }
+    return Settings::DeleteKey(key) && tx.Commit();
+}
+
+}  // namespace engine

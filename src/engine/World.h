@@ -1,0 +1,99 @@
+#pragma once
+// The live object registry and the per-frame component passes the frame loop drives.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class World {
+public:
+    static World& Get();
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+
+    GameObject* CreateObject(std::string name, Transform* parent);
+
+    // While a batch is open, Awake and OnEnable wait until the batch ends, so that a scene's
+    // references are all in place before any component sees them.
+    void BeginBatch() { ++batch_; }
+    void EndBatch();
+    bool inBatch() const { return batch_ > 0; }
+
+    // Frame passes.
+    void StartPending();
+    void UpdateAll();
+    void LateUpdateAll();
+    void FixedUpdateAll();
+    void EndOfFrame();  // pending destroys, then a pending scene load
+
+    void MarkDestroy(GameObject* object);
+    void MarkDestroy(Component* component);
+    void MoveToPersistent(GameObject* root);
+
+    // Replaces the active scene now: everything not kept across loads is destroyed first.
+    void ReplaceActiveScene(std::string name, const std::function<void()>& build);
+    // Destroys every object, persistent ones too, and clears all routines (tests, shutdown).
+    void Reset();
+
+    const std::vector<Component*>& components() const { return components_; }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (!c || c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) {
+                if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (!c || c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Internal: called by GameObject and Component.
+    void Register(Component* c);
+    void Refresh(GameObject& root);
+    void RefreshComponent(Component& c);
+
+private:
+    World();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* c);
+    void Deactivate(Component& c);
+    void Compact();
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::vector<Component*> batchRefresh_;
+    int batch_ = 0;
+    bool holes_ = false;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Get().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return World::Get().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace engine

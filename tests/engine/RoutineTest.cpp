@@ -1,0 +1,164 @@
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Flag {
+    bool done = false;
+    bool IsDone() const { return done; }
+};
+
+class Runner : public Component {
+public:
+    std::vector<double> marks;
+    Routine Seconds(float s, int times) {
+        for (int i = 0; i < times; ++i) {
+            co_await WaitForSeconds{s};
+            marks.push_back(Time::time());
+        }
+    }
+    Routine Realtime(float s) {
+        co_await WaitForSecondsRealtime{s};
+        marks.push_back(Time::unscaledTime());
+    }
+    Routine Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            marks.push_back(static_cast<double>(Time::frameCount()));
+            co_await NextFrame{};
+        }
+    }
+    Routine Until(const bool* flag) {
+        co_await WaitUntil{[flag] { return *flag; }};
+        marks.push_back(1);
+    }
+    Routine Poll(const Flag* f) {
+        co_await *f;
+        marks.push_back(2);
+    }
+    Routine DisableSelf() {
+        co_await NextFrame{};
+        SetEnabled(false);
+        marks.push_back(3);  // runs to the next wait, then the routine is gone
+        co_await NextFrame{};
+        marks.push_back(4);
+    }
+    Routine Child() {
+        co_await WaitForSeconds{0.5f};
+        marks.push_back(5);
+    }
+    Routine Parent() {
+        co_await StartRoutine(Child());
+        marks.push_back(6);
+    }
+};
+
+class RoutineTest : public testsupport::EngineFixture {
+protected:
+    Runner* MakeRunner() {
+        auto* r = GameObject::Create("R")->AddComponent<Runner>();
+        Frame();
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(RoutineTest, ScaledWaitStandsStillAtTimeScaleZeroAndRealtimeDoesNot) {
+    auto* r = MakeRunner();
+    r->StartRoutine(r->Seconds(1.0f, 1));
+    r->StartRoutine(r->Realtime(1.0f));
+    Time::SetTimeScale(0);
+    Frames(120);  // two real seconds
+    ASSERT_EQ(r->marks.size(), 1u);  // only the realtime wait ended
+    Time::SetTimeScale(1);
+    Frames(59);
+    EXPECT_EQ(r->marks.size(), 1u);
+    Frames(2);
+    EXPECT_EQ(r->marks.size(), 2u);
+    EXPECT_NEAR(r->marks[1], 1.0, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(RoutineTest, RepeatedWaitsDoNotDrift) {
+    auto* r = MakeRunner();
+    const double t0 = Time::time();
+    r->StartRoutine(r->Seconds(0.25f, 8));
+    Frames(121);
+    ASSERT_EQ(r->marks.size(), 8u);
+    // Each resumption happens in the first frame at or after its deadline, never a frame later.
+    for (std::size_t i = 0; i < 8; ++i) {
+        double deadline = t0 + 0.25 * static_cast<double>(i + 1);
+        EXPECT_GE(r->marks[i] + 1e-6, deadline) << i;
+        EXPECT_LT(r->marks[i], deadline + 1.0 / 60 - 1e-6) << i;
+    }
+}
+
+TEST_F(RoutineTest, NextFrameResumesOncePerFrame) {
+    auto* r = MakeRunner();
+    r->StartRoutine(r->Frames(3));
+    ASSERT_EQ(r->marks.size(), 1u);  // ran to its first wait at once
+    Frame();
+    Frame();
+    ASSERT_EQ(r->marks.size(), 3u);
+    EXPECT_EQ(r->marks[1] + 1, r->marks[2]);
+    Frame();
+    EXPECT_EQ(Scheduler::Count(), 0u);
+}
+
+TEST_F(RoutineTest, WaitUntilAndAwaitingAnythingDone) {
+    auto* r = MakeRunner();
+    bool flag = false;
+    Flag f;
+    r->StartRoutine(r->Until(&flag));
+    r->StartRoutine(r->Poll(&f));
+    Frames(5);
+    EXPECT_TRUE(r->marks.empty());
+    f.done = true;
+    Frame();
+    EXPECT_EQ(r->marks, (std::vector<double>{2}));
+    flag = true;
+    Frame();
+    EXPECT_EQ(r->marks, (std::vector<double>{2, 1}));
+}
+
+TEST_F(RoutineTest, RoutinesStopWhenTheirComponentIsDisabledDeactivatedOrDestroyed) {
+    auto* a = MakeRunner();
+    auto* b = MakeRunner();
+    auto* c = MakeRunner();
+    a->StartRoutine(a->Seconds(0.1f, 100));
+    b->StartRoutine(b->Seconds(0.1f, 100));
+    c->StartRoutine(c->Seconds(0.1f, 100));
+    EXPECT_EQ(Scheduler::Count(), 3u);
+    a->SetEnabled(false);
+    b->gameObject().SetActive(false);
+    Destroy(&c->gameObject());
+    Frame();
+    EXPECT_EQ(Scheduler::Count(), 0u);
+    a->SetEnabled(true);  // re-enabling does not bring a stopped routine back
+    Frames(30);
+    EXPECT_TRUE(a->marks.empty());
+    EXPECT_TRUE(b->marks.empty());
+    // A disabled component cannot start one.
+    a->SetEnabled(false);
+    EXPECT_FALSE(a->StartRoutine(a->Seconds(0.1f, 1)));
+}
+
+TEST_F(RoutineTest, ARoutineThatDisablesItsOwnerEndsAtItsNextWait) {
+    auto* r = MakeRunner();
+    r->StartRoutine(r->DisableSelf());
+    Frames(3);
+    EXPECT_EQ(r->marks, (std::vector<double>{3}));
+    EXPECT_EQ(Scheduler::Count(), 0u);
+}
+
+TEST_F(RoutineTest, AwaitingAChildRoutineResumesAfterItEnds) {
+    auto* r = MakeRunner();
+    r->StartRoutine(r->Parent());
+    Frames(40);
+    EXPECT_EQ(r->marks, (std::vector<double>{5, 6}));
+}
