@@ -1,5 +1,7 @@
 #pragma once
 // Diagnostics at information, warning and error, as plain text.
+#include <fmt/format.h>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +18,18 @@ public:
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
+    template <class... A>
+    static void Infof(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A>
+    static void Warningf(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A>
+    static void Errorf(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    }
     // Silences the console sink (headless reports keep stdout for their own output).
     static void SetConsoleEnabled(bool enabled);
 };

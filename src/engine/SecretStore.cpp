@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include <spdlog/spdlog.h>
+#include "engine/Log.h"
 
 #include "engine/Settings.h"
 
@@ -59,7 +59,7 @@ State& state() {
 Statement Prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        spdlog::error("SecretStore: statement failed to prepare: {}", sqlite3_errmsg(db));
+        Log::Errorf("SecretStore: statement failed to prepare: {}", sqlite3_errmsg(db));
     }
     return Statement(stmt, &sqlite3_finalize);
 }
@@ -67,7 +67,7 @@ Statement Prepare(sqlite3* db, const char* sql) {
 bool Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    spdlog::error("SecretStore: database step failed: {}", message ? message : sqlite3_errmsg(db));
+    Log::Errorf("SecretStore: database step failed: {}", message ? message : sqlite3_errmsg(db));
     sqlite3_free(message);
     return false;
 }
@@ -135,7 +135,8 @@ std::optional<KeyCheck> ReadKeyCheck(sqlite3* db) {
 
 bool WriteKeyCheck(sqlite3* db, const KeyCheck& check) {
     Statement stmt = Prepare(db, "INSERT OR REPLACE INTO secret_meta(name, value) VALUES ('key_check', ?1)");
-    return stmt && BindBlob(stmt.get(), 1, check.data(), check.size()) && sqlite3_step(stmt.get()) == SQLITE_DONE;
+    return stmt && BindBlob(stmt.get(), 1, check.data(), check.size()) &&
+           sqlite3_step(stmt.get()) == SQLITE_DONE;
 }
 
 // ---- The sealing key ----------------------------------------------------------------------------
@@ -156,17 +157,19 @@ bool Matches(const SecretKey& key, const KeyCheck& check) {
 std::optional<SecretKey> ReadKeyFile(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) spdlog::warn("SecretStore: cannot read {}: {}", path.string(), std::strerror(errno));
+        if (errno != ENOENT)
+            Log::Warningf("SecretStore: cannot read {}: {}", path.string(), std::strerror(errno));
         return std::nullopt;
     }
     std::optional<SecretKey> key;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
         st.st_size != static_cast<off_t>(SecretKey{}.bytes.size())) {
-        spdlog::warn("SecretStore: {} is not a key file of this user; ignoring it", path.string());
+        Log::Warningf("SecretStore: ignoring {}: not a 32-byte regular file owned by this user",
+                     path.string());
     } else {
         if ((st.st_mode & 077) != 0) {
-            spdlog::warn("SecretStore: {} was readable by others; making it private", path.string());
+            Log::Warningf("SecretStore: {} was readable by others; making it private", path.string());
             ::fchmod(fd, 0600);
         }
         SecretKey k;
@@ -197,7 +200,7 @@ bool WriteKeyFile(const fs::path& path, const SecretKey& key) {
     if (fd >= 0) ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        spdlog::error("SecretStore: cannot write {}: {}", path.string(), std::strerror(errno));
+        Log::Errorf("SecretStore: cannot write {}: {}", path.string(), std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }
@@ -220,7 +223,8 @@ public:
     Deadline(GCancellable* cancellable, std::chrono::milliseconds budget)
         : thread_([this, cancellable, budget] {
               std::unique_lock lock(mutex_);
-              if (!done_cv_.wait_for(lock, budget, [this] { return done_; })) g_cancellable_cancel(cancellable);
+              if (!done_cv_.wait_for(lock, budget, [this] { return done_; }))
+                  g_cancellable_cancel(cancellable);
           }) {}
     ~Deadline() {
         {
@@ -245,14 +249,16 @@ private:
 class Keyring {
 public:
     explicit Keyring(const fs::path& dataDir)
-        : cancellable_(g_cancellable_new()), deadline_(cancellable_, KEYRING_BUDGET), dataDir_(dataDir.string()) {
+        : cancellable_(g_cancellable_new(), &g_object_unref),
+          deadline_(cancellable_.get(), KEYRING_BUDGET),
+          dataDir_(dataDir.string()) {
         schema_.name = "com.velloran.bastrow.SecretStoreKey";
         schema_.flags = SECRET_SCHEMA_NONE;
         schema_.attributes[0].name = "data_dir";
         schema_.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
 
         GError* error = nullptr;
-        service_ = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable_, &error);
+        service_ = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable_.get(), &error);
         if (!service_) {
             Report("connect", error);
             return;
@@ -262,19 +268,16 @@ public:
     }
     ~Keyring() {
         if (service_) g_object_unref(service_);
-        g_object_unref(cancellable_);
     }
     Keyring(const Keyring&) = delete;
     Keyring& operator=(const Keyring&) = delete;
-
-    bool Connected() const { return service_ != nullptr; }
 
     std::optional<SecretKey> Find() {
         if (!service_) return std::nullopt;
         GHashTable* attributes = Attributes();
         GError* error = nullptr;
-        GList* items =
-            secret_service_search_sync(service_, &schema_, attributes, SECRET_SEARCH_LOAD_SECRETS, cancellable_, &error);
+        GList* items = secret_service_search_sync(service_, &schema_, attributes, SECRET_SEARCH_LOAD_SECRETS,
+                                                  cancellable_.get(), &error);
         g_hash_table_unref(attributes);
         if (error) {
             Report("search", error);
@@ -284,7 +287,7 @@ public:
         if (items) {
             auto* item = static_cast<SecretItem*>(items->data);
             if (secret_item_get_locked(item)) {
-                spdlog::info("SecretStore: the keyring holding the sealing key is locked; not prompting");
+                Log::Infof("SecretStore: the keyring holding the sealing key is locked; not prompting");
             } else if (SecretValue* value = secret_item_get_secret(item)) {
                 gsize size = 0;
                 const gchar* data = secret_value_get(value, &size);
@@ -303,22 +306,23 @@ public:
     bool Store(const SecretKey& key) {
         if (!service_) return false;
         GError* error = nullptr;
-        SecretCollection* collection = secret_collection_for_alias_sync(service_, SECRET_COLLECTION_DEFAULT,
-                                                                        SECRET_COLLECTION_NONE, cancellable_, &error);
+        SecretCollection* collection = secret_collection_for_alias_sync(
+            service_, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable_.get(), &error);
         if (!collection) {
             Report("open the default collection", error);
             return false;
         }
         bool stored = false;
         if (secret_collection_get_locked(collection)) {
-            spdlog::info("SecretStore: the default keyring is locked; keeping the sealing key in a file");
+            Log::Infof("SecretStore: the default keyring is locked; keeping the sealing key in a file");
         } else {
             GHashTable* attributes = Attributes();
-            SecretValue* value = secret_value_new(reinterpret_cast<const gchar*>(key.bytes.data()),
-                                                  static_cast<gssize>(key.bytes.size()), "application/octet-stream");
+            SecretValue* value =
+                secret_value_new(reinterpret_cast<const gchar*>(key.bytes.data()),
+                                 static_cast<gssize>(key.bytes.size()), "application/octet-stream");
             SecretItem* item =
                 secret_item_create_sync(collection, &schema_, attributes, "Bastrow secret store key", value,
-                                        SECRET_ITEM_CREATE_REPLACE, cancellable_, &error);
+                                        SECRET_ITEM_CREATE_REPLACE, cancellable_.get(), &error);
             secret_value_unref(value);
             g_hash_table_unref(attributes);
             if (item) {
@@ -334,15 +338,18 @@ public:
 
 private:
     GHashTable* Attributes() {
-        return secret_attributes_build(&schema_, "data_dir", dataDir_.c_str(), static_cast<const char*>(nullptr));
+        return secret_attributes_build(&schema_, "data_dir", dataDir_.c_str(),
+                                       static_cast<const char*>(nullptr));
     }
 
     static void Report(const char* what, GError* error) {
-        spdlog::info("SecretStore: keyring not used (could not {}: {})", what, error ? error->message : "unknown");
+        Log::Infof("SecretStore: keyring not used (could not {}: {})", what,
+                     error ? error->message : "unknown");
         if (error) g_error_free(error);
     }
 
-    GCancellable* cancellable_;
+    // Declared before the deadline so that it outlives the deadline's thread.
+    std::unique_ptr<GCancellable, decltype(&g_object_unref)> cancellable_;
     Deadline deadline_;
     std::string dataDir_;
     SecretSchema schema_{};
@@ -352,7 +359,7 @@ private:
 // Finds the key that sealed the stored values, or makes one for a store that has none yet.
 std::optional<SecretKey> LoadKey(sqlite3* db) {
     if (sodium_init() < 0) {
-        spdlog::error("SecretStore: libsodium failed to initialise");
+        Log::Errorf("SecretStore: libsodium failed to initialise");
         return std::nullopt;
     }
     if (!CreateTables(db)) return std::nullopt;
@@ -369,7 +376,7 @@ std::optional<SecretKey> LoadKey(sqlite3* db) {
     if (std::optional<KeyCheck> check = ReadKeyCheck(db)) {
         if (keyringKey && Matches(*keyringKey, *check)) return keyringKey;
         if (fileKey && Matches(*fileKey, *check)) return fileKey;
-        spdlog::warn(
+        Log::Warningf(
             "SecretStore: the key that sealed the stored secrets is not available (keyring locked, absent or "
             "disabled, or key file replaced); secrets read as empty and cannot be stored in this run");
         return std::nullopt;
@@ -383,7 +390,7 @@ std::optional<SecretKey> LoadKey(sqlite3* db) {
         key = fresh;
     }
     if (!WriteKeyCheck(db, CheckOf(*key))) {
-        spdlog::error("SecretStore: cannot record the sealing key: {}", sqlite3_errmsg(db));
+        Log::Errorf("SecretStore: cannot record the sealing key: {}", sqlite3_errmsg(db));
         return std::nullopt;
     }
     return key;
@@ -422,7 +429,8 @@ Sealed Seal(const SecretKey& key, std::string_view name, std::string_view value)
     return sealed;
 }
 
-std::optional<std::string> Unseal(const SecretKey& key, std::string_view name, const std::vector<unsigned char>& nonce,
+std::optional<std::string> Unseal(const SecretKey& key, std::string_view name,
+                                  const std::vector<unsigned char>& nonce,
                                   const std::vector<unsigned char>& box) {
     if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES ||
         box.size() < crypto_aead_xchacha20poly1305_ietf_ABYTES) {
@@ -430,10 +438,10 @@ std::optional<std::string> Unseal(const SecretKey& key, std::string_view name, c
     }
     std::string value(box.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
     unsigned long long size = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(value.data()), &size, nullptr,
-                                                   box.data(), box.size(),
-                                                   reinterpret_cast<const unsigned char*>(name.data()), name.size(),
-                                                   nonce.data(), key.bytes.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(value.data()), &size,
+                                                   nullptr, box.data(), box.size(),
+                                                   reinterpret_cast<const unsigned char*>(name.data()),
+                                                   name.size(), nonce.data(), key.bytes.data()) != 0) {
         sodium_memzero(value.data(), value.size());
         return std::nullopt;
     }
@@ -446,12 +454,15 @@ bool StoreSealed(sqlite3* db, const SecretKey& key, std::string_view name, std::
     Sealed sealed = Seal(key, name, value);
     Transaction tx(db);
     if (!tx.Open()) return false;
-    Statement stmt = Prepare(db,
-                             "INSERT INTO secrets(key, nonce, sealed) VALUES (?1, ?2, ?3) "
-                             "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, sealed = excluded.sealed");
-    if (!stmt || !BindText(stmt.get(), 1, name) || !BindBlob(stmt.get(), 2, sealed.nonce.data(), sealed.nonce.size()) ||
-        !BindBlob(stmt.get(), 3, sealed.box.data(), sealed.box.size()) || sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        spdlog::error("SecretStore: storing '{}' failed: {}", name, sqlite3_errmsg(db));
+    Statement stmt =
+        Prepare(db,
+                "INSERT INTO secrets(key, nonce, sealed) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, sealed = excluded.sealed");
+    if (!stmt || !BindText(stmt.get(), 1, name) ||
+        !BindBlob(stmt.get(), 2, sealed.nonce.data(), sealed.nonce.size()) ||
+        !BindBlob(stmt.get(), 3, sealed.box.data(), sealed.box.size()) ||
+        sqlite3_step(stmt.get()) != SQLITE_DONE) {
+        Log::Errorf("SecretStore: storing '{}' failed: {}", name, sqlite3_errmsg(db));
         return false;
     }
     return Settings::DeleteKey(name) && tx.Commit();
@@ -469,18 +480,23 @@ std::string SecretStore::Get(std::string_view key) {
     if (!row || !BindText(row.get(), 1, key)) return {};
     int rc = sqlite3_step(row.get());
     if (rc == SQLITE_ROW) {
-        std::optional<std::string> value;
-        if (sealingKey) value = Unseal(*sealingKey, key, ColumnBlob(row.get(), 0), ColumnBlob(row.get(), 1));
+        if (!sealingKey) {
+            Log::Warningf("SecretStore: no sealing key; reading '{}' as empty", key);
+            return {};
+        }
+        std::optional<std::string> value =
+            Unseal(*sealingKey, key, ColumnBlob(row.get(), 0), ColumnBlob(row.get(), 1));
         if (!value) {
-            spdlog::warn("SecretStore: the value under '{}' cannot be opened (altered, or sealed under another key); "
-                         "reading it as empty",
-                         key);
+            Log::Warningf(
+                "SecretStore: the value under '{}' failed authentication (altered, or sealed for another "
+                "key); reading it as empty",
+                key);
             return {};
         }
         return std::move(*value);
     }
     if (rc != SQLITE_DONE) {
-        spdlog::error("SecretStore: reading '{}' failed: {}", key, sqlite3_errmsg(db));
+        Log::Errorf("SecretStore: reading '{}' failed: {}", key, sqlite3_errmsg(db));
         return {};
     }
     row.reset();
@@ -489,9 +505,9 @@ std::string SecretStore::Get(std::string_view key) {
     if (!Settings::HasKey(key)) return {};
     std::string value = Settings::GetString(key);
     if (sealingKey && StoreSealed(db, *sealingKey, key, value)) {
-        spdlog::info("SecretStore: moved '{}' from the plain settings into protected storage", key);
+        Log::Infof("SecretStore: moved '{}' from the plain settings into protected storage", key);
     } else {
-        spdlog::warn("SecretStore: '{}' is still in the plain settings; it could not be moved", key);
+        Log::Warningf("SecretStore: '{}' is still in the plain settings; it could not be moved", key);
     }
     return value;
 }
@@ -502,7 +518,7 @@ bool SecretStore::Set(std::string_view key, std::string_view value) {
     const SecretKey* sealingKey = KeyFor(db, Settings::Generation());
     if (!db) return false;
     if (!sealingKey) {
-        spdlog::error("SecretStore: no sealing key; '{}' was not stored", key);
+        Log::Errorf("SecretStore: no sealing key; '{}' was not stored", key);
         return false;
     }
     return StoreSealed(db, *sealingKey, key, value);
@@ -518,7 +534,7 @@ bool SecretStore::Delete(std::string_view key) {
     if (!tx.Open()) return false;
     Statement stmt = Prepare(db, "DELETE FROM secrets WHERE key = ?1");
     if (!stmt || !BindText(stmt.get(), 1, key) || sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        spdlog::error("SecretStore: deleting '{}' failed: {}", key, sqlite3_errmsg(db));
+        Log::Errorf("SecretStore: deleting '{}' failed: {}", key, sqlite3_errmsg(db));
         return false;
     }
     return Settings::DeleteKey(key) && tx.Commit();

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include <spdlog/spdlog.h>
+#include "engine/Log.h"
 
 namespace engine {
 namespace {
@@ -25,7 +25,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 struct State {
     std::recursive_mutex mutex;
     sqlite3* db = nullptr;
-    bool failed = false;         // opening failed; stay closed until Close() or Open()
+    bool failed = false;          // opening failed; stay closed until Close() or Open()
     std::optional<fs::path> dir;  // set by Open()
     std::uint64_t generation = 0;
 };
@@ -65,13 +65,13 @@ bool MakePrivateDirectories(const fs::path& dir) {
         partial /= part;
         if (::mkdir(partial.c_str(), 0700) == 0) continue;
         if (errno != EEXIST) {
-            spdlog::error("Settings: cannot create folder {}: {}", partial.string(), std::strerror(errno));
+            Log::Errorf("Settings: cannot create folder {}: {}", partial.string(), std::strerror(errno));
             return false;
         }
     }
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        spdlog::error("Settings: {} is not a folder", dir.string());
+        Log::Errorf("Settings: {} is not a folder", dir.string());
         return false;
     }
     return true;
@@ -82,7 +82,7 @@ bool MakePrivateDirectories(const fs::path& dir) {
 bool CreatePrivateFile(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        spdlog::error("Settings: cannot open {}: {}", path.string(), std::strerror(errno));
+        Log::Errorf("Settings: cannot open {}: {}", path.string(), std::strerror(errno));
         return false;
     }
     ::close(fd);
@@ -92,14 +92,14 @@ bool CreatePrivateFile(const fs::path& path) {
 bool Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    spdlog::error("Settings: database setup failed: {}", message ? message : sqlite3_errmsg(db));
+    Log::Errorf("Settings: database setup failed: {}", message ? message : sqlite3_errmsg(db));
     sqlite3_free(message);
     return false;
 }
 
 sqlite3* OpenDatabase(const fs::path& dir) {
     if (dir.empty()) {
-        spdlog::error("Settings: no data folder (set BASTROW_DATA_DIR, XDG_DATA_HOME or HOME)");
+        Log::Errorf("Settings: no data folder (set BASTROW_DATA_DIR, XDG_DATA_HOME or HOME)");
         return nullptr;
     }
     if (!MakePrivateDirectories(dir)) return nullptr;
@@ -112,7 +112,7 @@ sqlite3* OpenDatabase(const fs::path& dir) {
                                  SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_EXRESCODE,
                              nullptr);
     if (rc != SQLITE_OK) {
-        spdlog::error("Settings: cannot open {}: {}", path.string(),
+        Log::Errorf("Settings: cannot open {}: {}", path.string(),
                       db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
         return nullptr;
@@ -130,7 +130,7 @@ sqlite3* OpenDatabase(const fs::path& dir) {
                    "  value ANY NOT NULL CHECK (typeof(value) IN ('integer', 'text'))"
                    ") STRICT, WITHOUT ROWID;");
     if (!ok) {
-        spdlog::error("Settings: {} is unusable; settings read as defaults and are not saved", path.string());
+        Log::Errorf("Settings: {} is unusable; settings read as defaults and are not saved", path.string());
         sqlite3_close(db);
         return nullptr;
     }
@@ -158,20 +158,21 @@ sqlite3* DatabaseLocked(State& s) {
 Statement Prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        spdlog::error("Settings: statement failed to prepare: {}", sqlite3_errmsg(db));
+        Log::Errorf("Settings: statement failed to prepare: {}", sqlite3_errmsg(db));
     }
     return Statement(stmt, &sqlite3_finalize);
 }
 
 bool BindKey(sqlite3_stmt* stmt, std::string_view key) {
-    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
 }
 
 // Runs a statement that returns no rows; logs and returns false on failure.
 bool Run(sqlite3* db, sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
-    spdlog::error("Settings: {} '{}' failed: {}", what, key, sqlite3_errmsg(db));
+    Log::Errorf("Settings: {} '{}' failed: {}", what, key, sqlite3_errmsg(db));
     return false;
 }
 
@@ -181,7 +182,7 @@ Statement Lookup(sqlite3* db, std::string_view key) {
     if (!stmt || !BindKey(stmt.get(), key)) return Statement(nullptr, &sqlite3_finalize);
     int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW) return stmt;
-    if (rc != SQLITE_DONE) spdlog::error("Settings: reading '{}' failed: {}", key, sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) Log::Errorf("Settings: reading '{}' failed: {}", key, sqlite3_errmsg(db));
     return Statement(nullptr, &sqlite3_finalize);
 }
 
@@ -209,7 +210,7 @@ int Settings::GetInt(std::string_view key, int defaultValue) {
     if (!row || sqlite3_column_type(row.get(), 0) != SQLITE_INTEGER) return defaultValue;
     sqlite3_int64 v = sqlite3_column_int64(row.get(), 0);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-        spdlog::warn("Settings: '{}' holds an integer out of range; using the default", key);
+        Log::Warningf("Settings: '{}' holds an integer out of range; using the default", key);
         return defaultValue;
     }
     return static_cast<int>(v);
@@ -283,10 +284,16 @@ std::filesystem::path Settings::DataDirectory() {
     return s.dir ? *s.dir : DirectoryFromEnvironment();
 }
 
-std::unique_lock<std::recursive_mutex> Settings::Lock() { return std::unique_lock(state().mutex); }
+std::unique_lock<std::recursive_mutex> Settings::Lock() {
+    return std::unique_lock(state().mutex);
+}
 
-sqlite3* Settings::Database() { return DatabaseLocked(state()); }
+sqlite3* Settings::Database() {
+    return DatabaseLocked(state());
+}
 
-std::uint64_t Settings::Generation() { return state().generation; }
+std::uint64_t Settings::Generation() {
+    return state().generation;
+}
 
 }  // namespace engine

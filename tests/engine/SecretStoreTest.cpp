@@ -100,7 +100,9 @@ public:
         EXPECT_EQ(sqlite3_changes(db_), 1);
         sqlite3_finalize(stmt);
     }
-    void Exec(const std::string& sql) { EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); }
+    void Exec(const std::string& sql) {
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -204,15 +206,14 @@ TEST_P(SecretStoreValueTest, RoundTripsAcrossRestart) {
     EXPECT_FALSE(Settings::HasKey(c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SecretStoreValueTest,
-    ::testing::Values(ValueCase{"Token", REFRESH, "eyJhbGciOiJIUzI1NiJ9.refresh.sig"},
-                      ValueCase{"Empty", GUEST, ""},
-                      ValueCase{"Long", GUEST, std::string(64 * 1024, 'z')},
-                      ValueCase{"Binary", GUEST, std::string("\0\xff\x01 end", 7)},
-                      ValueCase{"Unicode", GUEST, "\xE2\x82\xB9 \xF0\x9F\x8F\x8F"},
-                      ValueCase{"SqlInKey", "k'); DROP TABLE secrets; --", "v"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, SecretStoreValueTest,
+                         ::testing::Values(ValueCase{"Token", REFRESH, "eyJhbGciOiJIUzI1NiJ9.refresh.sig"},
+                                           ValueCase{"Empty", GUEST, ""},
+                                           ValueCase{"Long", GUEST, std::string(64 * 1024, 'z')},
+                                           ValueCase{"Binary", GUEST, std::string("\0\xff\x01 end", 7)},
+                                           ValueCase{"Unicode", GUEST, "\xE2\x82\xB9 \xF0\x9F\x8F\x8F"},
+                                           ValueCase{"SqlInKey", "k'); DROP TABLE secrets; --", "v"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SecretStoreTest, AbsentKeyReadsEmptyAndDeleteRemoves) {
     EXPECT_EQ(SecretStore::Get(REFRESH), "");
@@ -274,17 +275,19 @@ TEST_P(SecretStoreKeyLossTest, ValuesReadEmptyAndAreNotReplaced) {
     EXPECT_TRUE(SecretStore::Delete(REFRESH));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, SecretStoreKeyLossTest,
-    ::testing::Values(KeyLossCase{"Replaced",
-                                  [](const fs::path& f) {
-                                      std::string other(32, '\0');
-                                      randombytes_buf(other.data(), other.size());
-                                      WriteFile(f, other);
-                                  }},
-                      KeyLossCase{"Removed", [](const fs::path& f) { fs::remove(f); }},
-                      KeyLossCase{"Truncated", [](const fs::path& f) { WriteFile(f, ReadFile(f).substr(0, 16)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, SecretStoreKeyLossTest,
+                         ::testing::Values(KeyLossCase{"Replaced",
+                                                       [](const fs::path& f) {
+                                                           std::string other(32, '\0');
+                                                           randombytes_buf(other.data(), other.size());
+                                                           WriteFile(f, other);
+                                                       }},
+                                           KeyLossCase{"Removed", [](const fs::path& f) { fs::remove(f); }},
+                                           KeyLossCase{"Truncated",
+                                                       [](const fs::path& f) {
+                                                           WriteFile(f, ReadFile(f).substr(0, 16));
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An altered sealed value must never open.
 struct TamperCase {
@@ -320,18 +323,20 @@ TEST_P(SecretStoreTamperTest, AlteredValueReadsEmpty) {
 INSTANTIATE_TEST_SUITE_P(
     Tampering, SecretStoreTamperTest,
     ::testing::Values(
-        TamperCase{"CiphertextByte",
-                   [](RawDatabase& db) { db.SetBlob("sealed", REFRESH, Flipped(db.Blob("sealed", REFRESH), 0)); },
-                   "guest-token-value"},
+        TamperCase{
+            "CiphertextByte",
+            [](RawDatabase& db) { db.SetBlob("sealed", REFRESH, Flipped(db.Blob("sealed", REFRESH), 0)); },
+            "guest-token-value"},
         TamperCase{"TagByte",
                    [](RawDatabase& db) {
                        auto v = db.Blob("sealed", REFRESH);
                        db.SetBlob("sealed", REFRESH, Flipped(v, v.size() - 1));
                    },
                    "guest-token-value"},
-        TamperCase{"NonceByte",
-                   [](RawDatabase& db) { db.SetBlob("nonce", REFRESH, Flipped(db.Blob("nonce", REFRESH), 3)); },
-                   "guest-token-value"},
+        TamperCase{
+            "NonceByte",
+            [](RawDatabase& db) { db.SetBlob("nonce", REFRESH, Flipped(db.Blob("nonce", REFRESH), 3)); },
+            "guest-token-value"},
         TamperCase{"Truncated",
                    [](RawDatabase& db) {
                        auto v = db.Blob("sealed", REFRESH);
@@ -357,8 +362,9 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         TamperCase{"MovedToAnotherKey",
                    [](RawDatabase& db) {
-                       db.Exec("DELETE FROM secrets WHERE key = 'ZindlesRefreshToken';"
-                               "UPDATE secrets SET key = 'ZindlesRefreshToken' WHERE key = 'ZindlesGuestToken'");
+                       db.Exec(
+                           "DELETE FROM secrets WHERE key = 'ZindlesRefreshToken';"
+                           "UPDATE secrets SET key = 'ZindlesRefreshToken' WHERE key = 'ZindlesGuestToken'");
                    },
                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -415,11 +421,12 @@ TEST_F(SecretStoreTest, UnusableFolderFailsQuietly) {
 struct KeyringEnvCase {
     const char* name;
     bool noKeyringFlag;
-    bool sessionBus;      // a bus that accepts connections and never answers
+    bool sessionBus;       // a bus that accepts connections and never answers
     bool expectContacted;  // whether the store may try the bus
 };
 
-class SecretStoreKeyringEnvTest : public SecretStoreTest, public ::testing::WithParamInterface<KeyringEnvCase> {};
+class SecretStoreKeyringEnvTest : public SecretStoreTest,
+                                  public ::testing::WithParamInterface<KeyringEnvCase> {};
 
 TEST_P(SecretStoreKeyringEnvTest, FallsBackToTheKeyFile) {
     const KeyringEnvCase& c = GetParam();

@@ -125,11 +125,13 @@ INSTANTIATE_TEST_SUITE_P(KilledOrExited, SettingsDeathTest, ::testing::Bool(),
 TEST_F(SettingsTest, SetIsVisibleToAnotherConnectionAtOnce) {
     ASSERT_TRUE(Settings::SetInt("PlayerIndex", 1));
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((dataDir_ / Settings::DATABASE_FILE_NAME).c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+    ASSERT_EQ(sqlite3_open_v2((dataDir_ / Settings::DATABASE_FILE_NAME).c_str(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
               SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'PlayerIndex'", -1, &stmt, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'PlayerIndex'", -1, &stmt, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
     sqlite3_finalize(stmt);
@@ -182,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, SettingsTypeTest,
     ::testing::Values(TypeCase{"Seven", 7, std::nullopt}, TypeCase{"Zero", 0, std::nullopt},
                       TypeCase{"Negative", -3, std::nullopt}, TypeCase{"IntMax", INT_MAX, std::nullopt},
-                      TypeCase{"IntMin", INT_MIN, std::nullopt}, TypeCase{"LeadingZeros", std::nullopt, "007"},
+                      TypeCase{"IntMin", INT_MIN, std::nullopt},
+                      TypeCase{"LeadingZeros", std::nullopt, "007"},
                       TypeCase{"DigitsOnly", std::nullopt, "7"}, TypeCase{"Empty", std::nullopt, ""},
                       TypeCase{"Unicode", std::nullopt, "Zindles \xE2\x82\xB9 \xF0\x9F\x8F\x8F"},
                       TypeCase{"EmbeddedNul", std::nullopt, std::string("a\0b", 3)},
@@ -269,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LocationCase{"DataDirWins", "$ROOT/explicit/dir", "$ROOT/xdg", "explicit/dir"},
                       LocationCase{"XdgDataHome", std::nullopt, "$ROOT/xdg", "xdg/bastrow"},
                       LocationCase{"EmptyDataDirIgnored", "", "$ROOT/xdg", "xdg/bastrow"},
-                      LocationCase{"RelativeXdgIgnored", std::nullopt, "relative/xdg", "home/.local/share/bastrow"},
+                      LocationCase{"RelativeXdgIgnored", std::nullopt, "relative/xdg",
+                                   "home/.local/share/bastrow"},
                       LocationCase{"HomeFallback", std::nullopt, std::nullopt, "home/.local/share/bastrow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
