@@ -45,10 +45,10 @@ static void BM_EmptyFrame1000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame1000Components);
 
-// One routine resume: the scheduler step over 1,000 routines waiting a frame, per routine.
+// One routine resume: the scheduler step over n routines waiting a frame, per routine.
 static void BM_RoutineResume(benchmark::State& state) {
     Reset();
-    const int n = 1000;
+    const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         auto* l = GameObject::Create("L")->AddComponent<Looper>();
         l->StartRoutine(l->Loop());
@@ -59,7 +59,7 @@ static void BM_RoutineResume(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Reset();
 }
-BENCHMARK(BM_RoutineResume);
+BENCHMARK(BM_RoutineResume)->Arg(10)->Arg(1000);
 
 static void BM_EventRaise10Subscribers(benchmark::State& state) {
     Event<int> e;

@@ -31,7 +31,11 @@ State& S() {
 
 // While a routine resumes from a timed wait, its next timed wait counts from the deadline it
 // woke for rather than from the frame's clock, so periodic routines keep their period exactly.
-const RoutineWait* g_resumedFrom = nullptr;
+struct WokeFrom {
+    RoutineWait::Kind kind;
+    double until;
+};
+const WokeFrom* g_resumedFrom = nullptr;
 
 double BaseTime(RoutineWait::Kind kind) {
     if (g_resumedFrom && g_resumedFrom->kind == kind) return g_resumedFrom->until;
@@ -55,29 +59,32 @@ bool Ready(const RoutineWait& w) {
     return true;
 }
 
+[[gnu::noinline, gnu::cold]] void ReportError(Routine::Handle h) {
+    try {
+        std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& ex) {
+        Log::Error(std::string("A routine ended with an exception: ") + ex.what());
+    } catch (...) {
+        Log::Error("A routine ended with an unknown exception");
+    }
+}
+
 // Resumes entry i; returns false when the routine has ended (and been destroyed).
-bool ResumeAt(std::size_t i) {
-    auto& s = S();
+inline bool ResumeAt(State& s, std::size_t i) {
     Routine::Handle h = s.entries[i].handle;
     s.entries[i].running = true;
-    RoutineWait woke = h.promise().wait;
+    const WokeFrom woke{h.promise().wait.kind, h.promise().wait.until};
     g_resumedFrom = &woke;
     h.resume();
     g_resumedFrom = nullptr;
     // The vector may have grown while the routine ran.
     Entry& e = s.entries[i];
     e.running = false;
-    if (h.promise().error) {
-        try {
-            std::rethrow_exception(h.promise().error);
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("A routine ended with an exception: ") + ex.what());
-        } catch (...) {
-            Log::Error("A routine ended with an unknown exception");
-        }
+    if (h.promise().error) [[unlikely]] {
+        ReportError(h);
         e.stopped = true;
     }
-    if (h.done() || e.stopped) {
+    if (h.done() || e.stopped) [[unlikely]] {
         h.destroy();
         e.handle = {};
         e.stopped = true;
@@ -110,14 +117,14 @@ void Kill(Entry& e) {
 }  // namespace
 
 Routine::Suspend Routine::promise_type::await_transform(NextFrame) {
-    wait = {};
+    Clear();
     wait.kind = RoutineWait::Kind::NextFrame;
     return {};
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
     double base = BaseTime(RoutineWait::Kind::Scaled);
-    wait = {};
+    Clear();
     wait.kind = RoutineWait::Kind::Scaled;
     wait.until = base + static_cast<double>(w.seconds);
     return {};
@@ -125,14 +132,13 @@ Routine::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
 
 Routine::Suspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     double base = BaseTime(RoutineWait::Kind::Realtime);
-    wait = {};
+    Clear();
     wait.kind = RoutineWait::Kind::Realtime;
     wait.until = base + static_cast<double>(w.seconds);
     return {};
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitUntil w) {
-    wait = {};
     wait.kind = RoutineWait::Kind::Until;
     wait.predicate = std::move(w.predicate);
     return {};
@@ -151,7 +157,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
     auto& s = S();
     std::uint64_t id = ++s.nextId;
     s.entries.push_back(Entry{h, owner, id});
-    ResumeAt(s.entries.size() - 1);
+    ResumeAt(s, s.entries.size() - 1);
     return RoutineHandle(id);
 }
 
@@ -172,8 +178,9 @@ void Scheduler::Step() {
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = s.entries[i];
         if (e.stopped || !e.handle) continue;
-        if (!Ready(e.handle.promise().wait)) continue;
-        ResumeAt(i);
+        const RoutineWait& w = e.handle.promise().wait;
+        if (w.kind != RoutineWait::Kind::NextFrame && !Ready(w)) continue;
+        ResumeAt(s, i);
     }
     Compact();
 }

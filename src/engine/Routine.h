@@ -64,9 +64,13 @@ public:
         Suspend await_transform(WaitForSeconds w);
         Suspend await_transform(WaitForSecondsRealtime w);
         Suspend await_transform(WaitUntil w);
+        // Resets the wait without touching the predicate's storage unless it holds one.
+        void Clear() {
+            if (wait.predicate) wait.predicate = nullptr;
+        }
         template <Pollable T>
         Suspend await_transform(const T& object) {
-            wait = {};
+            Clear();
             wait.kind = RoutineWait::Kind::Poll;
             wait.object = &object;
             wait.poll = [](const void* o) { return static_cast<bool>(static_cast<const T*>(o)->IsDone()); };
