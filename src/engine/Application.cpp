@@ -83,6 +83,12 @@ void Application::RemoveHook(std::uint64_t id) {
         }
 }
 
+bool Application::HasHook(std::uint64_t id) {
+    for (const auto& h : S().hooks)
+        if (h.id == id) return true;
+    return false;
+}
+
 void Application::ClearHooks() { S().hooks.clear(); }
 
 void Application::Frame(double unscaledSeconds) {

@@ -18,6 +18,7 @@ public:
     using Hook = std::function<void()>;
     static std::uint64_t AddHook(FrameStage stage, Hook hook);
     static void RemoveHook(std::uint64_t id);
+    static bool HasHook(std::uint64_t id);
     static void ClearHooks();
 
     // One whole frame after unscaledSeconds of real time.

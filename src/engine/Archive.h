@@ -84,6 +84,7 @@ public:
 
 }  // namespace engine
 
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 
 namespace engine {

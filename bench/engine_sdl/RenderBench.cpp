@@ -1,0 +1,138 @@
+// A frame of 1,000 sprites drawn off-screen at 1280x720: building the sorted draw list,
+// drawing it with SDL's software renderer, and both. "allocs" counts heap allocations per frame.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+
+#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// GCC sees the replaced operators' malloc and free inlined at call sites and mistakes them
+// for mismatched pairs.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace engine;
+
+namespace {
+
+std::string WriteSpritePng() {
+    auto path = std::filesystem::temp_directory_path() / "render-bench-sprite.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            int dx = x - 32, dy = y - 32;
+            Uint8 a = dx * dx + dy * dy < 31 * 31 ? 255 : 0;
+            px[y * 64 + x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 4), 200, a);
+        }
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path.string();
+}
+
+// 1,000 sprites of 64x64 pixels (0.64 units) spread over the view on five layers, some
+// rotated, plus a UI label, as a busy match frame would have.
+void BuildScene(bool rotated) {
+    World::Get().Reset();
+    Sprites::Clear();
+    static std::string png = WriteSpritePng();
+    const Sprite* sprite = Sprites::Get(png);
+    auto* cam = GameObject::Create("Camera");
+    cam->transform().SetPosition({0, 0, -6});
+    cam->AddComponent<Camera>();
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<float> x(-6, 6), y(-3.3f, 3.3f), angle(0, 360);
+    const char* layers[] = {"Background", "Ground", "Players", "Ball", "Foreground"};
+    for (int i = 0; i < 1000; ++i) {
+        auto* go = GameObject::Create("Sprite");
+        go->transform().SetPosition({x(rng), y(rng), 0});
+        if (rotated) go->transform().SetEulerAngles({0, 0, angle(rng)});
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->SetSprite(sprite);
+        r->SetSortingLayerName(layers[i % 5]);
+        r->SetSortingOrder(i % 7);
+        r->SetColor({1, 1, 1, i % 3 == 0 ? 0.6f : 1.0f});
+    }
+    auto* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    auto* label = GameObject::Create("Score", &canvas->transform());
+    auto* rt = label->AddComponent<ui::RectTransform>();
+    rt->SetSizeDelta({400, 60});
+    auto* text = label->AddComponent<ui::Text>();
+    text->SetText("SCORE 124");
+    text->SetFontSize(40);
+}
+
+void BM_BuildList(benchmark::State& state) {
+    BuildScene(state.range(0) != 0);
+    RenderList list;
+    list.Build(1280, 720);
+    long before = allocations.load();
+    for (auto _ : state) {
+        list.Build(1280, 720);
+        benchmark::DoNotOptimize(list.items().data());
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["items"] = static_cast<double>(list.items().size());
+}
+
+void BM_DrawList(benchmark::State& state) {
+    BuildScene(state.range(0) != 0);
+    sdl::OffscreenRenderer out(1280, 720);
+    RenderList list;
+    list.Build(1280, 720);
+    out.backend().Draw(list);
+    long before = allocations.load();
+    for (auto _ : state) out.backend().Draw(list);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+void BM_Frame(benchmark::State& state) {
+    BuildScene(state.range(0) != 0);
+    sdl::OffscreenRenderer out(1280, 720);
+    out.Render();
+    long before = allocations.load();
+    for (auto _ : state) out.Render();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_BuildList)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawList)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

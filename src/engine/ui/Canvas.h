@@ -1,0 +1,65 @@
+#pragma once
+// The root of a UI: a full-screen space scaled from a reference resolution. Its children with
+// RectTransforms are laid out inside it and drawn over the world in hierarchy order.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+class Archive;
+class RenderList;
+}  // namespace engine
+
+namespace engine::ui {
+
+class Graphic;
+
+class Canvas : public Component {
+public:
+    Canvas();
+    ~Canvas() override;
+
+    Vector2 referenceResolution() const { return reference_; }
+    void SetReferenceResolution(Vector2 r) { reference_ = r; }
+    // 0 follows the width, 1 the height; in between, a geometric blend.
+    float matchWidthOrHeight() const { return match_; }
+    void SetMatchWidthOrHeight(float m) { match_ = m; }
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Screen pixels per canvas unit for a screen of this size.
+    float ScaleFactor(int screenWidth, int screenHeight) const;
+    // The canvas in its own units: origin bottom-left, y up.
+    Vector2 CanvasSize(int screenWidth, int screenHeight) const;
+    bool isRootCanvas() const;
+
+    // Root canvases enabled on active objects, back to front (sorting order, then creation).
+    static void GetRootCanvases(std::vector<Canvas*>& out);
+    // Adds every root canvas's UI to the list.
+    static void CollectAll(RenderList& list);
+
+    // Walks every enabled Graphic of the root canvases in drawing order (back to front) with
+    // its screen rect, the pixels per canvas unit at it, and the combined canvas-group state.
+    struct Visitor {
+        virtual ~Visitor() = default;
+        virtual void Visit(Graphic& g, const Rect& screenRect, float scale,
+                           const CanvasGroup::State& group) = 0;
+    };
+    static void VisitGraphics(int screenWidth, int screenHeight, Visitor& visitor);
+
+    void Serialize(Archive& a) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    std::uint64_t creationIndex() const { return creation_; }
+
+private:
+    Vector2 reference_{1280, 720};
+    float match_ = 0.5f;
+    int sortingOrder_ = 0;
+    std::uint64_t creation_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,116 @@
+#include "tween/TweenBase.h"
+
+#include <cmath>
+
+#include "engine/Archive.h"
+
+namespace Velloran::Bastrow {
+
+void TweenBase::Serialize(engine::Archive& a) {
+    a.Field("MyTweenName", MyTweenName);
+    a.Field("myTweenType", myTweenType);
+    a.Field("myCurve", myCurve);
+    a.Field("delay", delay);
+    a.Field("duration", duration);
+    a.Field("IgnoreTimeScale", IgnoreTimeScale);
+    a.Field("playOnStart", playOnStart);
+}
+
+void TweenBase::Awake() {
+    isPlaying = false;
+}
+
+void TweenBase::Start() {
+    if (playOnStart) Begin();
+}
+
+void TweenBase::Completed() {
+    if (myTweenType == playStyles::PingPongOnce) pingPongCount += 1;
+    if (TweenCompleted.HasSubscribers()) TweenCompleted.Raise();
+}
+
+void TweenBase::Pause() {
+    paused = true;
+}
+
+void TweenBase::Stop() {
+    timer = 0;
+    isPlaying = false;
+    percentComplete = 1;
+    isDone = true;
+    Completed();
+}
+
+void TweenBase::Resume() {
+    paused = false;
+}
+
+void TweenBase::BeginInstantly() {
+    if (delay > 0) timer = delay;
+    Begin();
+}
+
+void TweenBase::Reset() {
+    percentComplete = 0;
+    isDone = false;
+    timer = 0;
+}
+
+void TweenBase::MirrorRun() {
+    percentComplete = std::fabs(percentComplete - 1);
+    timer = percentComplete * totalTime;
+    SwitchTargets();
+}
+
+void TweenBase::EndOfRun() {
+    switch (myTweenType) {
+        case playStyles::Single:
+            percentComplete = 1;
+            isPlaying = false;
+            delayOver = false;
+            timer = 0;
+            isDone = true;
+            Completed();
+            break;
+        case playStyles::PingPong:
+            timer = 0;
+            Completed();
+            SwitchTargets();
+            if (delay > 0) delayOver = false;
+            break;
+        case playStyles::Looping:
+            timer = 0;
+            Completed();
+            if (delay > 0) delayOver = false;
+            break;
+        case playStyles::SingleAndSwitch:
+            percentComplete = 1;
+            isPlaying = false;
+            delayOver = false;
+            timer = 0;
+            isDone = true;
+            Completed();
+            SwitchTargets();
+            percentComplete = 0;
+            isDone = false;
+            timer = 0;
+            break;
+        case playStyles::PingPongOnce:
+            if (pingPongCount >= 2) break;
+            timer = 0;
+            Completed();
+            SwitchTargets();
+            if (delay > 0) delayOver = false;
+            if (pingPongCount >= 2) {
+                pingPongCount = 0;
+                isPlaying = false;
+                delayOver = false;
+                isDone = true;
+                percentComplete = 1;
+                timer = 0;
+            }
+            break;
+    }
+}
+
+}  // namespace Velloran::Bastrow

@@ -1,0 +1,92 @@
+#pragma once
+// A keyframed curve: cubic Hermite segments between keys, holding the end keys' values
+// outside them. The default curve eases in and out: 3t^2 - 2t^3 on [0, 1].
+#include <vector>
+
+namespace engine {
+class Archive;
+}
+
+namespace Velloran::Bastrow {
+
+class TweenCurve {
+public:
+    struct Keyframe {
+        float time = 0;
+        float value = 0;
+        float inTangent = 0;
+        float outTangent = 0;
+
+        void Serialize(engine::Archive& a);
+        bool operator==(const Keyframe&) const = default;
+    };
+
+    // Keys (0, 0) and (1, 1), both with flat tangents.
+    TweenCurve();
+    explicit TweenCurve(std::vector<Keyframe> keys);
+
+    static TweenCurve EaseInOut() { return TweenCurve(); }
+    static TweenCurve Linear();
+
+    // Every playing tween evaluates its curve every frame, and nearly every curve has two
+    // keys: that case is one cached cubic, read without leaving this object.
+    float Evaluate(float time) const { return single_ ? only_.At(time) : EvaluateKeys(time); }
+
+    // The interpolation factor of a run: the curve at x = (clock - start) / length, clamped to
+    // [0, 1] (most curves never leave it, and then the clamp is skipped); x is 1 for a run of
+    // no length. For the one-segment curve the run's numbers fold into one multiply-add on the
+    // clock, so that little waits for the clock itself.
+    float Factor(float clock, float start, float length) const {
+        float v;
+        if (single_) {
+            float a = 0, b = (1 - only_.t0) * only_.invSpan;
+            if (length > 0) {
+                const float r = 1 / length;
+                a = only_.invSpan * r;
+                b = -(start * r + only_.t0) * only_.invSpan;
+            }
+            v = only_.Poly(clock * a + b);
+        } else {
+            v = EvaluateKeys(length > 0 ? (clock - start) / length : 1.0f);
+        }
+        if (withinUnit_) return v;
+        return v < 0 ? 0 : (v > 1 ? 1 : v);
+    }
+
+    const std::vector<Keyframe>& keys() const { return keys_; }
+    int length() const { return count_; }
+    void SetKeys(std::vector<Keyframe> keys);
+    void AddKey(Keyframe key);
+
+    // A scene may give each tween its own keys; they are kept in time order.
+    void Serialize(engine::Archive& a);
+
+private:
+    // One segment as a cubic in s = (time - t0) / (t1 - t0), with the holds outside it.
+    struct Segment {
+        float t0 = 0, invSpan = 0;
+        float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+
+        // Clamping s is what holds the end keys' values: the cubic is the first key's value
+        // at 0 and the second's (up to rounding) at 1. NaN clamps to 0.
+        float At(float time) const { return Poly((time - t0) * invSpan); }
+        float Poly(float s) const {
+            s = s > 0 ? s : 0;
+            s = s < 1 ? s : 1;
+            // Estrin's form: the two halves are computed side by side.
+            return (c0 + c1 * s) + (s * s) * (c2 + c3 * s);
+        }
+    };
+
+    float EvaluateKeys(float time) const;
+    void KeysChanged();
+
+    int count_ = 0;
+    // Two keys at different times: one segment, evaluated from only_.
+    bool single_ = false;
+    bool withinUnit_ = false;
+    Segment only_;
+    std::vector<Keyframe> keys_;
+};
+
+}  // namespace Velloran::Bastrow

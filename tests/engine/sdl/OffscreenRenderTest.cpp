@@ -1,0 +1,216 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/TextMesh.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlTestScene.h"
+#include "engine/sdl/TextCache.h"
+#include "engine/sdl/Window.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using namespace engine::ui;
+using sdltest::PxX;
+using sdltest::PxY;
+
+namespace {
+
+class OffscreenRenderTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        SortingLayers::Reset();
+        Sprites::Clear();
+    }
+    void TearDown() override {
+        Sprites::Clear();
+        EngineFixture::TearDown();
+    }
+
+    // Two overlapping squares on different layers, a third over both on the same layer with a
+    // higher order, UI over the world, a half-faded UI group and a text label.
+    void BuildScene() {
+        sdltest::MakeCamera(Color::black());
+        // Red on "Players" with a low order still covers blue on "Ground" with a high one.
+        sdltest::MakeSquare("red", {-0.5f, 0, 0}, 2, {1, 0, 0}, "Players", -5);
+        sdltest::MakeSquare("blue", {0.5f, 0, 0}, 2, {0, 0, 1}, "Ground", 50);
+        sdltest::MakeSquare("green", {0, 1, 0}, 1, {0, 1, 0}, "Players", 0);
+        canvas_ = GameObject::Create("Canvas")->AddComponent<Canvas>();
+        auto* marker = sdltest::MakeTopLeft<Image>(canvas_->gameObject(), "Marker", PxX(-0.9f) - 5.0f,
+                                                   PxY(0) - 5.0f, 10, 10);
+        marker->SetColor({1, 0, 1});
+        auto* badge = sdltest::MakeTopLeft<Image>(canvas_->gameObject(), "Badge", 10, 10, 100, 50);
+        badge->SetColor({1, 1, 0});
+        auto* faded = sdltest::MakeTopLeft<Image>(canvas_->gameObject(), "Faded", 1100, 600, 100, 100);
+        faded->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+        label_ = sdltest::MakeTopLeft<Text>(canvas_->gameObject(), "Label", 10, 600, 300, 100);
+        label_->SetText("HELLO");
+        label_->SetFontSize(60);
+        label_->SetColor(Color::white());
+    }
+
+    static void ExpectColour(const sdl::OffscreenRenderer& r, int x, int y, Color want, const char* what) {
+        Color got = r.ReadPixel(x, y);
+        EXPECT_NEAR(got.r, want.r, 0.03) << what << " at " << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 0.03) << what << " at " << x << "," << y;
+        EXPECT_NEAR(got.b, want.b, 0.03) << what << " at " << x << "," << y;
+    }
+
+    static int BrightPixels(const sdl::OffscreenRenderer& r, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (r.ReadPixel(x, y).r > 0.8f) ++n;
+        return n;
+    }
+
+    Canvas* canvas_ = nullptr;
+    Text* label_ = nullptr;
+};
+
+TEST_F(OffscreenRenderTest, DrawsInSortingOrderWithUiOnTop) {
+    BuildScene();
+    sdl::OffscreenRenderer out(1280, 720);
+    ASSERT_TRUE(out.ok());
+    out.Render();
+    struct Probe {
+        float x, y;
+        Color want;
+        const char* what;
+    };
+    const Probe world[] = {
+        {-0.5f, -0.5f, {1, 0, 0}, "red over blue: its layer is in front"},
+        {0.9f, -0.5f, {0, 0, 1}, "blue alone"},
+        {-1.2f, -0.5f, {1, 0, 0}, "red alone"},
+        {0, 0.75f, {0, 1, 0}, "green over red: same layer, higher order"},
+        {0, 1.3f, {0, 1, 0}, "green alone"},
+        {3, 0, {0, 0, 0}, "background"},
+    };
+    for (const Probe& p : world) ExpectColour(out, PxX(p.x), PxY(p.y), p.want, p.what);
+    ExpectColour(out, PxX(-0.9f), PxY(0), {1, 0, 1}, "UI over the world");
+    ExpectColour(out, 50, 30, {1, 1, 0}, "UI image");
+    ExpectColour(out, 1150, 650, {0.5f, 0.5f, 0.5f}, "canvas group at half alpha");
+    EXPECT_GT(BrightPixels(out, 10, 600, 300, 100), 200) << "the label's glyphs";
+    EXPECT_EQ(BrightPixels(out, 700, 600, 300, 100), 0);
+}
+
+TEST_F(OffscreenRenderTest, CameraDepthZoomsTheWorld) {
+    sdltest::MakeCamera();
+    sdltest::MakeSquare("white", {0, 0, 0}, 1, Color::white(), "Default", 0);
+    sdl::OffscreenRenderer out(1280, 720);
+    auto widthAtRow = [&] {
+        int n = 0;
+        for (int x = 0; x < 1280; ++x)
+            if (out.ReadPixel(x, 360).r > 0.5f) ++n;
+        return n;
+    };
+    Camera::main()->transform().SetPosition({0, 0, -8});
+    out.Render();
+    int far = widthAtRow();
+    Camera::main()->transform().SetPosition({0, 0, -4});
+    out.Render();
+    int near = widthAtRow();
+    EXPECT_NEAR(far, 360 / std::tan(30 * Mathf::Deg2Rad) / 8, 2);
+    EXPECT_NEAR(near, 2 * far, 2);
+}
+
+TEST_F(OffscreenRenderTest, HiddenRendererAndTextMeshPopup) {
+    sdltest::MakeCamera();
+    auto* square = sdltest::MakeSquare("white", {0, 0, 0}, 1, Color::white(), "Default", 0);
+    auto* popup = GameObject::Create("Popup");
+    popup->transform().SetPosition({0, -2, 0});
+    auto* tm = popup->AddComponent<TextMesh>();
+    tm->SetText("4 RUNS!");
+    tm->SetFontSize(100);
+    tm->SetCharacterSize(0.1f);
+    auto* mr = popup->AddComponent<MeshRenderer>();
+    mr->SetSortingOrder(20);
+    sdl::OffscreenRenderer out(1280, 720);
+    out.Render();
+    EXPECT_GT(out.ReadPixel(640, 360).r, 0.9f);
+    int textPixels = BrightPixels(out, PxX(-2), PxY(-1.5f), PxX(2) - PxX(-2), PxY(-2.5f) - PxY(-1.5f));
+    EXPECT_GT(textPixels, 100);
+    square->SetEnabled(false);
+    mr->material().SetColor({1, 1, 1, 0});  // a faded-out popup
+    out.Render();
+    EXPECT_LT(out.ReadPixel(640, 360).r, 0.1f);
+    EXPECT_EQ(BrightPixels(out, PxX(-2), PxY(-1.5f), PxX(2) - PxX(-2), PxY(-2.5f) - PxY(-1.5f)), 0);
+}
+
+TEST_F(OffscreenRenderTest, TextIsRasterisedOnceWhileUnchanged) {
+    BuildScene();
+    sdl::OffscreenRenderer out(1280, 720);
+    out.Render();
+    std::size_t cached = out.backend().texts().size();
+    EXPECT_EQ(cached, 1u);
+    label_->SetColor({1, 0, 0, 0.5f});  // colour changes reuse the texture
+    for (int i = 0; i < 5; ++i) out.Render();
+    EXPECT_EQ(out.backend().texts().size(), cached);
+    label_->SetText("WORLD");
+    out.Render();
+    EXPECT_EQ(out.backend().texts().size(), cached + 1);
+    // Unused entries go after a few seconds of frames.
+    label_->gameObject().SetActive(false);
+    for (int i = 0; i < 400; ++i) out.Render();
+    EXPECT_EQ(out.backend().texts().size(), 0u);
+}
+
+TEST_F(OffscreenRenderTest, WindowShowsWhatTheOffscreenSurfaceShows) {
+    BuildScene();
+    sdl::Window window("render test", 1280, 720);
+    ASSERT_TRUE(window.ok());
+    ASSERT_EQ(window.width(), 1280);
+    sdl::OffscreenRenderer out(1280, 720);
+    out.Render();
+    window.Render();
+    std::vector<Uint32> pixels(1280 * 720);
+    ASSERT_EQ(SDL_RenderReadPixels(window.backend().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   pixels.data(), 1280 * 4),
+              0)
+        << SDL_GetError();
+    int differing = 0;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) {
+            std::uint32_t rgba = out.ReadRgba(x, y);
+            Uint32 argb = pixels[static_cast<std::size_t>(y) * 1280 + x];
+            if ((rgba >> 8) != (argb & 0xffffff)) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(OffscreenRenderTest, SavesPng) {
+    BuildScene();
+    sdl::OffscreenRenderer out(320, 180);
+    out.Render();
+    std::string path = std::string(BASTROW_BINARY_DIR) + "/offscreen-test.png";
+    ASSERT_TRUE(out.SavePng(path));
+    SDL_Surface* back = IMG_Load(path.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 320);
+    EXPECT_EQ(back->h, 180);
+    SDL_FreeSurface(back);
+    EXPECT_FALSE(out.SavePng("/nonexistent-dir/x.png"));
+}
+
+TEST(TextCacheTest, RenderSizesStepWithSize) {
+    struct Case {
+        float px;
+        int size;
+    };
+    for (Case c :
+         {Case{10.2f, 11}, Case{24, 24}, Case{25, 26}, Case{47.5f, 48}, Case{49, 52}, Case{97, 104}}) {
+        EXPECT_EQ(sdl::TextCache::RenderSize(c.px), c.size) << c.px;
+        EXPECT_GE(sdl::TextCache::RenderSize(c.px), c.px);
+    }
+}
+
+}  // namespace
