@@ -1,0 +1,132 @@
+// Cost of one physics step in a match-sized scene: 30 trigger zones and a ball that moves
+// every step, in and out of them. Heap allocations inside the timed loop are counted by
+// replacing malloc itself, which catches operator new and Box2D's own allocator alike.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstddef>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BASTROW_COUNT_ALLOCATIONS 0  // the sanitizer owns malloc
+#else
+#define BASTROW_COUNT_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+#if BASTROW_COUNT_ALLOCATIONS
+extern "C" {
+void* __libc_malloc(std::size_t);
+void __libc_free(void*);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void free(void* p) noexcept {
+    __libc_free(p);
+}
+void* calloc(std::size_t n, std::size_t size) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+#endif
+
+using namespace engine;
+
+namespace {
+
+struct ZoneCounter : Component {
+    long reports = 0;
+    void OnTriggerEnter2D(Collider2D&) override { ++reports; }
+    void OnTriggerStay2D(Collider2D&) override { ++reports; }
+    void OnTriggerExit2D(Collider2D&) override { ++reports; }
+};
+
+void Reset() {
+    World::Get().Reset();
+    Application::ClearHooks();
+    Time::Reset();
+    Physics2D::ResetLayerCollisionMatrix();
+}
+
+}  // namespace
+
+static void BM_PhysicsStep30TriggersMovingBall(benchmark::State& state) {
+    Reset();
+    long setupStart = g_allocations.load();
+    // A row of 30 zones 0.5 apart; the ball crosses the whole row and back.
+    std::vector<ZoneCounter*> zones;
+    for (int i = 0; i < 30; ++i) {
+        auto* go = GameObject::Create("Zone");
+        go->SetLayer(13);
+        go->transform().SetPosition({-7.25f + 0.5f * static_cast<float>(i), 0, 0});
+        auto* box = go->AddComponent<BoxCollider2D>();
+        box->SetSize({0.4f, 1});
+        box->SetIsTrigger(true);
+        zones.push_back(go->AddComponent<ZoneCounter>());
+    }
+    auto* ball = GameObject::Create("Ball");
+    ball->SetLayer(11);
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.1f);
+    ball->AddComponent<ZoneCounter>();
+    Transform& t = ball->transform();
+
+    float x = -8, dx = 0.1f;  // 5 units per second at 0.02 s steps
+    auto move = [&] {
+        x += dx;
+        if (x > 8 || x < -8) dx = -dx;
+        t.SetPosition({x, 0.05f, 0});
+    };
+    for (int i = 0; i < 2000; ++i) {  // several sweeps: pools and lists reach their size
+        move();
+        Physics2D::Step();
+    }
+    long before = g_allocations.load();
+    long setupAllocations = before - setupStart;  // shows the counter is live
+    for (auto _ : state) {
+        move();
+        Physics2D::Step();
+    }
+    long allocations = g_allocations.load() - before;
+    long reports = 0;
+    for (auto* z : zones) reports += z->reports;
+    benchmark::DoNotOptimize(reports);
+    state.counters["allocs_per_step"] =
+        BASTROW_COUNT_ALLOCATIONS ? static_cast<double>(allocations) / static_cast<double>(state.iterations())
+                                  : -1.0;
+    state.counters["allocs_warming_up"] =
+        BASTROW_COUNT_ALLOCATIONS ? static_cast<double>(setupAllocations) : -1.0;
+    state.counters["touching_pairs_now"] = Physics2D::touchingPairCount();
+    Reset();
+}
+BENCHMARK(BM_PhysicsStep30TriggersMovingBall);
