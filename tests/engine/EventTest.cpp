@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Event.h"
@@ -11,14 +11,14 @@ using engine::Event;
 TEST(EventTest, RaisesInSubscriptionOrderAndNothingWithoutSubscribers) {
     Event<int> e;
     e.Raise(1);  // no subscribers: nothing happens
-    std::vector<std::string> seen;
-    auto a = e.Subscribe([&](int v) { seen.push_back("a" + std::to_string(v)); });
-    auto b = e.Subscribe([&](int v) { seen.push_back("b" + std::to_string(v)); });
+    std::vector<std::pair<char, int>> seen;
+    auto a = e.Subscribe([&](int v) { seen.emplace_back('a', v); });
+    auto b = e.Subscribe([&](int v) { seen.emplace_back('b', v); });
     EXPECT_TRUE(e.HasSubscribers());
     e.Raise(7);
     e.Unsubscribe(a);
     e.Raise(8);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a7", "b7", "b8"}));
+    EXPECT_EQ(seen, (std::vector<std::pair<char, int>>{{'a', 7}, {'b', 7}, {'b', 8}}));
     EXPECT_FALSE(a);
     e.Unsubscribe(a);  // twice is harmless
     e.Unsubscribe(b);
