@@ -5,12 +5,20 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/GameContent.h"
+#include "app/MatchRunner.h"
+#include "app/ScriptedTour.h"
+#include "app/Services.h"
 #include "engine/Application.h"
 #include "engine/Configuration.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/World.h"
+#include "screens/AssetBundleLoaderScene.h"
+#include "wallet/WalletExampleScene.h"
+#include "wallet/ZindlesEditor.h"
 
 namespace app {
 
@@ -24,6 +32,14 @@ void LoadConfiguration(const Options& o) {
     engine::Application::SetIdentifier(engine::Configuration::Get("app.identifier", "com.velloran.bastrow"));
 }
 
+// "shots/last.png" -> "shots/last": the tour's screenshots sit beside the closing one.
+std::string ScreenshotStem(const std::string& screenshot) {
+    if (screenshot.empty()) return {};
+    std::string stem = screenshot;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+    return stem;
+}
+
 }  // namespace
 
 int RunGame(const Options& o) {
@@ -31,25 +47,68 @@ int RunGame(const Options& o) {
     LoadConfiguration(o);
     auto start = std::chrono::steady_clock::now();
 
-    engine::SceneManager::Register("Empty", [](engine::Scene&) {});
-    std::string first = o.scene.empty() ? "Empty" : o.scene;
+    RegisterGameContent();
+    RegisterWalletExample();
+    Velloran::Bastrow::RegisterAssetBundleLoader();
+    ZindlesSDK::ZindlesEditor::SetDevelopmentHost(o.dev);
+    if (!engine::SceneManager::HasScene("Empty")) engine::SceneManager::Register("Empty", [](engine::Scene&) {});
+    // A run opens on the start-up scene: the wallet client, the bridge and the main menu.
+    std::string first = o.scene.empty() ? (engine::SceneManager::HasScene("Start") ? "Start" : "Empty") : o.scene;
+    // A scripted player that starts at the main menu plays the whole game, not one innings.
+    std::unique_ptr<ScriptedTour> tour;
+    Options runnerOptions = o;
+    if (first == "Start" && !o.autoplay.empty()) {
+        tour = std::make_unique<ScriptedTour>(ScriptedBatsman::ParseMode(o.autoplay),
+                                              static_cast<std::uint32_t>(o.seed), &std::cout,
+                                              ScreenshotStem(o.screenshot));
+        runnerOptions.autoplay.clear();
+        // Nobody is there to approve a payment page: the transfer approves itself unless the
+        // configuration says otherwise.
+        if (!engine::Configuration::Has("wallet.use_autoapproval"))
+            engine::Configuration::Set("wallet.use_autoapproval", "true");
+    }
     if (!engine::SceneManager::LoadSceneNow(first)) {
         std::cerr << "bastrow: no scene named \"" << first << "\"\n";
         return 2;
     }
 
-    if (!o.headless) {
-        std::cerr << "bastrow: the window is not built yet; running headless\n";
+    MatchRunner runner(runnerOptions);
+    if (tour) {
+        tour->Install();
+        runner.SetFinished([&tour] { return tour->finished(); });
     }
-    long frames = o.frames >= 0 ? o.frames : 60;
-    engine::Application::RunHeadless(frames, 1.0 / 60.0);
+    runner.OpenBackends();
+    // Headless frames run unpaced, so each one waits briefly for the services' answers.
+    Services services(/*waitForNetwork=*/!runner.windowed());
+    if (o.dev) {
+        // The developer signs in with a token from the wallet's page, pasted into the panel.
+        if (runner.windowed()) {
+            ZindlesSDK::ZindlesEditor::Open();
+        } else {
+            engine::Log::Warning("--dev: the development sign-in panel needs the window");
+        }
+    }
 
-    if (o.report) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("{\"frames\":%ld,\"scene\":\"%s\",\"elapsed_ms\":%.1f}\n", engine::Time::frameCount(),
-                    engine::SceneManager::GetActiveScene().name().c_str(), ms);
+    int code = runner.Run();
+    if (!runner.SaveScreenshot() && code == 0) code = 1;
+
+    if (tour && !tour->failure().empty()) {
+        std::cerr << "bastrow: the scripted game stopped: " << tour->failure() << "\n";
+        if (code == 0) code = 3;
     }
-    return 0;
+    if (o.report && tour) {
+        std::printf("{\"tour\":%s,\"events\":%s}\n", tour->ReportJson().c_str(), services.ReportedEventsJson().c_str());
+        std::fflush(stdout);
+    } else if (o.report && !runner.PrintReport()) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("{\"frames\":%ld,\"scene\":\"%s\",\"elapsed_ms\":%.1f,\"events\":%s}\n",
+                    engine::Time::frameCount(), engine::SceneManager::GetActiveScene().name().c_str(), ms,
+                    services.ReportedEventsJson().c_str());
+        std::fflush(stdout);
+    }
+    // Routines still waiting for an answer end with their objects before the process does.
+    engine::World::Get().Reset();
+    return code;
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "devservices/Database.h"
+#include "devservices/DeveloperTokenPage.h"
 #include "devservices/Directory.h"
 #include "devservices/FaultInjector.h"
 #include "devservices/Html.h"
@@ -70,6 +71,7 @@ struct DevServer::Impl {
           players(db),
           wallet(directory, tokens, ledger, config.guestZindles),
           pages(directory, tokens, ledger, config, !config.certFile.empty()),
+          developerPage(directory, tokens),
           testControl(directory, tokens, ledger, players, faults) {
         App app = directory.EnsureApp(kGameName, config.gameZindles);
         directory.SeedDemoUsers(config.demoUsers, config.demoPassword);
@@ -83,6 +85,7 @@ struct DevServer::Impl {
     void Route(httplib::Server& server) {
         wallet.Register(server, faults);
         pages.Register(server, faults);
+        developerPage.Register(server, faults);
         playFab->Register(server, faults);
         if (config.testControl) testControl.Register(server);
 
@@ -162,6 +165,7 @@ struct DevServer::Impl {
     FaultInjector faults;
     WalletApi wallet;
     WalletPages pages;
+    DeveloperTokenPage developerPage;
     TestControl testControl;
     std::unique_ptr<PlayFabApi> playFab;
     GameCredentials credentials;

@@ -21,6 +21,8 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds = 0;
 };
+// GCC 12 destroys an aggregate temporary in a co_await operand twice, so a predicate that owns
+// captures (a shared_ptr) must be named first: `engine::WaitUntil w{...}; co_await w;`.
 struct WaitUntil {
     std::function<bool()> predicate;
 };

@@ -148,15 +148,24 @@ void World::DestroyComponentNow(Component* c) {
     EraseValue(batchRefresh_, c);
 }
 
-void World::DestroyNow(GameObject* object) {
-    if (object->destroyed_) return;
+void World::DestroyNow(const std::vector<GameObject*>& roots) {
+    // Every component is disabled and destroyed before any object is freed, so OnDisable and
+    // OnDestroy may still reach other objects going away with them (a scene's other roots).
     std::vector<GameObject*> objects;
-    CollectSubtree(*object, objects);
-    for (GameObject* o : objects) o->destroyed_ = true;
+    std::vector<GameObject*> taken;
+    for (GameObject* root : roots) {
+        if (root->destroyed_) continue;
+        std::size_t first = objects.size();
+        CollectSubtree(*root, objects);
+        for (std::size_t i = first; i < objects.size(); ++i) objects[i]->destroyed_ = true;
+        taken.push_back(root);
+    }
     for (GameObject* o : objects)
         for (const auto& c : o->components_) DestroyComponentNow(c.get());
-    if (Transform* p = object->transform_.parent_) EraseValue(p->children_, &object->transform_);
-    object->transform_.parent_ = nullptr;
+    for (GameObject* root : taken) {
+        if (Transform* p = root->transform_.parent_) EraseValue(p->children_, &root->transform_);
+        root->transform_.parent_ = nullptr;
+    }
     for (GameObject* o : objects) {
         auto& list = o->scene_->objects_;
         for (auto it = list.begin(); it != list.end(); ++it)
@@ -208,7 +217,7 @@ void World::EndOfFrame() {
                 covered = std::binary_search(objs.begin(), objs.end(), &t->gameObject());
             if (!covered) roots.push_back(o);
         }
-        for (GameObject* o : roots) DestroyNow(o);
+        DestroyNow(roots);
     }
     Compact();
 }
@@ -230,7 +239,7 @@ void World::MoveToPersistent(GameObject* root) {
 }
 
 void World::ReplaceActiveScene(std::string name, const std::function<void()>& build) {
-    for (GameObject* root : active_->GetRootGameObjects()) DestroyNow(root);
+    DestroyNow(active_->GetRootGameObjects());
     destroyObjects_.clear();
     Compact();
     active_ = std::make_unique<Scene>(std::move(name));
@@ -242,8 +251,9 @@ void World::ReplaceActiveScene(std::string name, const std::function<void()>& bu
 void World::Reset() {
     batch_ = 0;
     batchRefresh_.clear();
-    for (Scene* s : {active_.get(), persistent_.get()})
-        for (GameObject* root : s->GetRootGameObjects()) DestroyNow(root);
+    std::vector<GameObject*> roots = active_->GetRootGameObjects();
+    for (GameObject* root : persistent_->GetRootGameObjects()) roots.push_back(root);
+    DestroyNow(roots);
     destroyObjects_.clear();
     destroyComponents_.clear();
     pendingStart_.clear();

@@ -71,7 +71,7 @@ public:
 
 private:
     World();
-    void DestroyNow(GameObject* object);
+    void DestroyNow(const std::vector<GameObject*>& roots);
     void DestroyComponentNow(Component* c);
     void Deactivate(Component& c);
     void Compact();

@@ -105,10 +105,18 @@ void HttpRequest::Send() {
   if (!multi.Add(easy)) Fail("Failed to start the HTTP transfer");
 }
 
+long long HttpRequest::ExpectedBytes() const {
+  if (!transfer_ || !transfer_->easy) return expected_;
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+  return static_cast<long long>(length);
+}
+
 void HttpRequest::Finish(int transportResult) {
   auto& multi = CurlMulti::Instance();
   CURL* easy = transfer_->easy;
   const auto result = static_cast<CURLcode>(transportResult);
+  expected_ = ExpectedBytes();
   if (result == CURLE_OK) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

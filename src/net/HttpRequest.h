@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,11 @@ public:
   // The final HTTP status; 0 before done and on a transport failure.
   long StatusCode() const { return status_; }
 
+  // Download progress: body bytes received so far, and the length the server announced
+  // (-1 while unknown or when it announced none).
+  std::size_t BytesReceived() const { return response_.size(); }
+  long long ExpectedBytes() const;
+
   // Total time allowed for the exchange; defaults to HttpClient's default (60 s);
   // zero means no limit. Takes effect when set before Send().
   void SetTimeout(std::chrono::milliseconds t) { timeout_ = t; }
@@ -64,6 +70,7 @@ private:
   bool sent_ = false;
   bool done_ = false;
   long status_ = 0;
+  long long expected_ = -1;
   std::string error_;
   std::string response_;
 };

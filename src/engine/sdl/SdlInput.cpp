@@ -11,6 +11,14 @@
 namespace engine::sdl {
 
 namespace {
+void PasteClipboard() {
+    if (!SDL_HasClipboardText()) return;
+    char* text = SDL_GetClipboardText();
+    if (!text) return;
+    Input::QueueText(text);
+    SDL_free(text);
+}
+
 // SDL finger ids are 64-bit and arbitrary; Input wants small numbers.
 std::vector<SDL_FingerID>& Fingers() {
     static std::vector<SDL_FingerID> f;
@@ -128,6 +136,8 @@ void SdlInput::Handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat == 0) Input::QueueKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            // Ctrl+V types the clipboard's text, as if it had been typed (into the focused field).
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) PasteClipboard();
             break;
         case SDL_TEXTINPUT:
             Input::QueueText(e.text.text);

@@ -70,7 +70,8 @@ void Image::Serialize(Archive& a) {
     std::string name = sprite_ ? sprite_->name : std::string();
     a.Field("sprite", name);
     if (a.IsReading()) sprite_ = name.empty() ? nullptr : Sprites::Get(name);
-    a.Field("type", type_);
+    // Not "type": a scene file's component entry names its component type with that member.
+    a.Field("imageType", type_);
     a.Field("preserveAspect", preserveAspect_);
 }
 

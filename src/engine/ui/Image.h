@@ -20,7 +20,7 @@ public:
     void SetPreserveAspect(bool v) { preserveAspect_ = v; }
 
     void Collect(RenderList& list, const Rect& screenRect, float scale, float alpha) override;
-    // "sprite" (name or path), "color", "raycastTarget", "type", "preserveAspect"
+    // "sprite" (name or path), "color", "raycastTarget", "imageType", "preserveAspect"
     void Serialize(Archive& a) override;
 
 private:

@@ -5,11 +5,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ClickArea.h"
+#include "engine/ui/EmptyListHint.h"
+#include "engine/ui/GameEventButton.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIPopup.h"
+#include "engine/ui/UIView.h"
 
 namespace engine::ui {
 
@@ -23,6 +28,11 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<InputField>("InputField");
     ComponentRegistry::Register<ClickArea>("ClickArea");
+    ComponentRegistry::Register<UIView>("UIView");
+    ComponentRegistry::Register<UIPopup>("UIPopup");
+    ComponentRegistry::Register<GameEventButton>("GameEventButton");
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
+    ComponentRegistry::Register<EmptyListHint>("EmptyListHint");
 }
 
 }  // namespace engine::ui

@@ -3,7 +3,8 @@
 namespace engine::ui {
 
 // Registers the UI components for scene files: "Canvas", "RectTransform", "CanvasGroup",
-// "Image", "RawImage", "Text", "Button", "InputField", "ClickArea".
+// "Image", "RawImage", "Text", "Button", "InputField", "ClickArea", "GridLayoutGroup",
+// "EmptyListHint", and the navigation package's "UIView", "UIPopup" and "GameEventButton".
 void RegisterUiComponents();
 
 }  // namespace engine::ui

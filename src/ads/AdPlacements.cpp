@@ -1,0 +1,50 @@
+#include "ads/AdPlacements.h"
+
+#include "ads/AdManager.h"
+#include "bridge/VexaBridge.h"
+#include "engine/Archive.h"
+#include "engine/Configuration.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/ui/Navigation.h"
+
+void AdPlacements::OnGameEvent(const std::string& name) {
+    if (name == "OnLogin" || name == "OnGuestLogin") {
+        AdManager::DisplayBannerAd();
+    } else if (name == "MainMenu") {
+        ShowInterstitialIfDue();
+        AdManager::DisplayBannerAd();
+    } else if (name == "StartGame" || name == "OnGameLoaded" || name == "OnLogout" ||
+               name == "OnLoginFailed") {
+        AdManager::HideBannerAd();
+    }
+}
+
+void AdPlacements::ShowInterstitialIfDue() {
+    if (!Velloran::VexaBridge::IsGuest()) return;
+    if (engine::Time::unscaledTime() < nextInterstitialTime()) return;
+    AdManager* ads = AdManager::_instance;
+    if (!ads || !ads->interstitialAd || !ads->interstitialAd->IsLoaded()) return;
+    AdManager::DisplayInterstitialAd();
+    lastInterstitial_ = engine::Time::unscaledTime();
+}
+
+void AdPlacements::Serialize(engine::Archive& a) {
+    a.Field("interstitialIntervalSeconds", interstitialIntervalSeconds);
+}
+
+void AdPlacements::Awake() {
+    const int configured = engine::Configuration::GetInt("ads.interstitial_interval_seconds", -1);
+    if (configured >= 0) interstitialIntervalSeconds = static_cast<float>(configured);
+    lastInterstitial_ = engine::Time::unscaledTime();
+    if (!transform().parent()) engine::DontDestroyOnLoad(&gameObject());
+}
+
+void AdPlacements::OnEnable() {
+    gameEvents_ = engine::ui::Navigation::gameEventSent.Subscribe(
+        [this](const std::string& name) { OnGameEvent(name); });
+}
+
+void AdPlacements::OnDisable() {
+    engine::ui::Navigation::gameEventSent.Unsubscribe(gameEvents_);
+}

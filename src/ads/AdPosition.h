@@ -1,0 +1,4 @@
+#pragma once
+
+// Where a banner sits on the screen, centred along that edge.
+enum class AdPosition { Top, Bottom };

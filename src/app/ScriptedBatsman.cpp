@@ -1,0 +1,256 @@
+#include "app/ScriptedBatsman.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "engine/Application.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/ui/Button.h"
+#include "match/Ball.h"
+#include "match/DataManager.h"
+#include "match/GameManager.h"
+#include "match/InputHandler.h"
+#include "match/PlayerController.h"
+#include "match/Util.h"
+#include "screens/CharacterSelectionPanel.h"
+
+namespace app {
+
+using Velloran::Bastrow::Ball;
+using Velloran::Bastrow::DataManager;
+using Velloran::Bastrow::GameManager;
+using Velloran::Bastrow::InputHandler;
+using Velloran::Bastrow::PlayerController;
+using Velloran::Bastrow::ShotState;
+
+namespace {
+
+bool CircleTouchesBox(engine::Vector2 c, float r, const engine::Rect& box) {
+    float nx = std::clamp(c.x, box.x, box.x + box.width);
+    float ny = std::clamp(c.y, box.y, box.y + box.height);
+    float dx = c.x - nx, dy = c.y - ny;
+    return dx * dx + dy * dy <= r * r;
+}
+
+const char* NameOr(const std::string& name, const char* fallback) { return name.empty() ? fallback : name.c_str(); }
+
+}  // namespace
+
+ScriptedBatsman::Mode ScriptedBatsman::ParseMode(const std::string& text) {
+    if (text == "perfect") return Mode::Perfect;
+    if (text == "early") return Mode::Early;
+    return Mode::Random;
+}
+
+const char* ScriptedBatsman::ModeName(Mode mode) {
+    switch (mode) {
+        case Mode::Perfect: return "perfect";
+        case Mode::Early: return "early";
+        case Mode::Random: break;
+    }
+    return "random";
+}
+
+ScriptedBatsman::ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ballByBall)
+    : mode_(mode), rng_(seed), out_(ballByBall) {
+    // The deliveries after the prepared sequence come from the match's own generator.
+    Velloran::Bastrow::Util::Seed(seed);
+    shotConnection_ = PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) {
+        if (!inDelivery_ || shot_ >= 0) return;
+        shot_ = s == ShotState::PerfectShot ? 1 : 0;
+        if (Ball::_instance) hitAngle_ = Ball::_instance->hitAngle;
+        if (shot_ == 1)
+            ++tally_.perfect;
+        else
+            ++tally_.early;
+    });
+    stateConnection_ = GameManager::OnGameStateChanged.Subscribe([this](GameManager::GameState s) {
+        if (s == GameManager::GameState::GameOver) gameOver_ = true;
+    });
+    // A scene load ends whatever delivery was being watched (and the objects it used).
+    sceneConnection_ = engine::SceneManager::sceneLoaded.Subscribe([this](const std::string&) {
+        inDelivery_ = false;
+        batsman_ = nullptr;
+        input_ = nullptr;
+    });
+    deliveryConnection_ = Ball::OnDelivery.Subscribe([this](int type, int speed) {
+        inDelivery_ = true;
+        tapped_ = false;
+        shot_ = -1;
+        typeId_ = type;
+        speedId_ = speed;
+        totalAtRelease_ = DataManager::instance ? DataManager::instance->TotalScore : 0;
+        lead_ = ChooseLead();
+        ++tally_.balls;
+        // The batsman at the crease and the tap element, looked up once per ball.
+        batsman_ = engine::FindObjectOfType<PlayerController>();
+        input_ = engine::FindObjectOfType<InputHandler>();
+    });
+}
+
+ScriptedBatsman::~ScriptedBatsman() {
+    if (hook_) engine::Application::RemoveHook(hook_);
+    PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_);
+    GameManager::OnGameStateChanged.Unsubscribe(stateConnection_);
+    Ball::OnDelivery.Unsubscribe(deliveryConnection_);
+    engine::SceneManager::sceneLoaded.Unsubscribe(sceneConnection_);
+}
+
+void ScriptedBatsman::Install() {
+    if (hook_ && engine::Application::HasHook(hook_)) return;
+    hook_ = engine::Application::AddHook(engine::FrameStage::Input, [this] { Step(); });
+}
+
+int ScriptedBatsman::ChooseLead() {
+    switch (mode_) {
+        case Mode::Perfect: return kPerfectLeadFrames;
+        case Mode::Early: return kEarlyLeadFrames;
+        case Mode::Random: break;
+    }
+    // Now and then no swing at all; otherwise anything from a late poke to a swing that is
+    // over before the ball arrives.
+    if (std::uniform_int_distribution<int>(0, 9)(rng_) == 0) return -1;
+    return std::uniform_int_distribution<int>(1, 21)(rng_);
+}
+
+void ScriptedBatsman::Step() {
+    if (!picked_) PickBatsman();
+    if (Ball* ball = Ball::_instance) Watch(*ball);
+}
+
+void ScriptedBatsman::PickBatsman() {
+    auto* panel = Velloran::Bastrow::CharacterSelectionPanel::Instance;
+    if (!panel || panel->IsDestroyed() || !panel->gameObject().activeInHierarchy()) {
+        // A continued innings has no selection: the batsman is already chosen.
+        if (GameManager::StartGame()) picked_ = true;
+        return;
+    }
+    engine::ui::Button* choice = std::uniform_int_distribution<int>(0, 1)(rng_) == 0 ? panel->batsmanOne : panel->batsmanTwo;
+    if (!choice) choice = panel->batsmanOne ? panel->batsmanOne : panel->batsmanTwo;
+    if (!choice) return;
+    choice->Press();
+    picked_ = true;
+}
+
+int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& batsman, float frameSeconds, int limit) {
+    if (!ball.isBowling || ball.hasCollided) return -1;
+    auto type = static_cast<std::size_t>(ball.ballTypeID), speed = static_cast<std::size_t>(ball.ballSpeedID);
+    if (type >= ball.ballType.size() || speed >= ball.ballSpeed.size()) return -1;
+    const auto& path = ball.ballType[type].path;
+    const auto& speeds = ball.ballSpeed[speed].speed;
+    if (path.size() < 3 || speeds.size() < 3) return -1;
+
+    const auto* bat = batsman.GetComponent<engine::BoxCollider2D>();
+    if (!bat) return -1;
+    const engine::Transform& bt = batsman.transform();
+    engine::Vector3 s = bt.lossyScale();
+    engine::Vector3 centre = bt.TransformPoint({bat->offset().x, bat->offset().y, 0});
+    float w = std::fabs(bat->size().x * s.x), h = std::fabs(bat->size().y * s.y);
+    engine::Rect box{centre.x - w / 2, centre.y - h / 2, w, h};
+
+    float radius = 0.1f;
+    if (const auto* circle = ball.GetComponent<engine::CircleCollider2D>()) {
+        engine::Vector3 bs = ball.transform().lossyScale();
+        radius = std::fabs(circle->radius()) * std::max(std::fabs(bs.x), std::fabs(bs.y));
+    }
+
+    // The same motion the ball makes in its own per-frame step.
+    engine::Vector3 pos = ball.transform().position();
+    std::size_t index = static_cast<std::size_t>(std::clamp(ball.positionIndex, 1, 2));
+    for (int k = 0; k <= limit; ++k) {
+        if (CircleTouchesBox({pos.x, pos.y}, radius, box)) return k;
+        if (engine::Vector3::Approximately(pos, path[1]) && index == 1) index = 2;
+        engine::Vector3 next = engine::Vector3::MoveTowards(pos, path[index], speeds[index] * frameSeconds);
+        if (next == pos) return -1;  // resting at the last point without reaching the bat
+        pos = next;
+    }
+    return -1;
+}
+
+void ScriptedBatsman::Watch(Ball& ball) {
+    if (!inDelivery_) return;
+    if (ball.positionIndex == 0 && !ball.isBowling) {
+        BallSettled(ball);
+        return;
+    }
+    if (tapped_ || lead_ < 0 || ball.hasCollided) return;
+    if (!batsman_) return;
+    int k = FramesToContact(ball, *batsman_, 1.0f / 60.0f);
+    if (k < 0 || k > lead_) return;
+    // Taps go the way a finger's do: through the full-screen tap element.
+    if (input_)
+        input_->OnPointerClick();
+    else
+        InputHandler::OnTap.Raise();
+    tapped_ = true;
+}
+
+void ScriptedBatsman::BallSettled(const Ball& ball) {
+    inDelivery_ = false;
+    ++settled_;
+    const int total = DataManager::instance ? DataManager::instance->TotalScore : totalAtRelease_;
+    const int runs = total - totalAtRelease_;
+    // An out is the only thing that clears StartGame, or leaves IsPlayerOut for the camera.
+    const bool out = GameManager::IsPlayerOut() || !GameManager::StartGame();
+    if (out && !tally_.ended) tally_.ended = shot_ >= 0 ? "caught" : "bowled";
+    if (!out_) return;
+
+    const char* type = static_cast<std::size_t>(typeId_) < ball.ballType.size()
+                           ? NameOr(ball.ballType[static_cast<std::size_t>(typeId_)].type, "?")
+                           : "?";
+    const char* speed = static_cast<std::size_t>(speedId_) < ball.ballSpeed.size()
+                            ? NameOr(ball.ballSpeed[static_cast<std::size_t>(speedId_)].type, "?")
+                            : "?";
+    char runsText[24];
+    if (out)
+        std::snprintf(runsText, sizeof runsText, "CAUGHT");
+    else
+        std::snprintf(runsText, sizeof runsText, runs == 1 ? "%d run" : "%d runs", runs);
+    char line[200];
+    if (shot_ < 0) {
+        std::snprintf(line, sizeof line, "ball %d: %s %s, not played, %s, total %d", settled_, type, speed,
+                      out ? "BOWLED" : "no run", total);
+    } else {
+        std::snprintf(line, sizeof line, "ball %d: %s %s, %s shot at %.0f deg, %s, total %d", settled_, type, speed,
+                      shot_ == 1 ? "perfect" : "early", static_cast<double>(hitAngle_),
+                      runsText, total);
+    }
+    *out_ << line << '\n';
+    out_->flush();
+}
+
+void ScriptedBatsman::Refresh() {
+    if (const DataManager* dm = DataManager::instance) {
+        tally_.total = dm->TotalScore;
+        tally_.ones = dm->num1Run;
+        tally_.twos = dm->num2Runs;
+        tally_.threes = dm->num3Runs;
+        tally_.fours = dm->num4Runs;
+        tally_.sixes = dm->num6Runs;
+    }
+    tally_.frames = engine::Time::frameCount();
+}
+
+const ScriptedBatsman::Tally& ScriptedBatsman::tally() {
+    Refresh();
+    return tally_;
+}
+
+std::string ScriptedBatsman::ReportJson() {
+    const Tally& t = tally();
+    char json[400];
+    std::snprintf(json, sizeof json,
+                  "{\"balls\":%d,\"total\":%d,\"ones\":%d,\"twos\":%d,\"threes\":%d,\"fours\":%d,\"sixes\":%d,"
+                  "\"perfect\":%d,\"early\":%d,\"ended\":%s%s%s,\"frames\":%ld}",
+                  t.balls, t.total, t.ones, t.twos, t.threes, t.fours, t.sixes, t.perfect, t.early,
+                  t.ended ? "\"" : "", t.ended ? t.ended : "null", t.ended ? "\"" : "", t.frames);
+    return json;
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#include "app/Services.h"
+
+#include <chrono>
+
+#include "bridge/BridgeEventLog.h"
+#include "bridge/RegisterBridgeComponents.h"
+#include "bridge/VexaBridge.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "net/HttpClient.h"
+#include "net/Json.h"
+#include "playfab/PlayFabClientAPI.h"
+#include "wallet/ZindlesInit.h"
+
+namespace app {
+
+Services::Services(bool waitForNetwork) : events_(std::make_unique<Velloran::BridgeEventLog>()) {
+    networkHook_ = engine::Application::AddHook(engine::FrameStage::Network, [waitForNetwork] {
+        if (waitForNetwork) {
+            net::HttpClient::WaitAndPump(std::chrono::milliseconds(5));
+        } else {
+            net::HttpClient::Pump();
+        }
+        PlayFab::PlayFabClientAPI::Update();
+    });
+    Velloran::RegisterBridgeComponents();
+
+    // The start-up scene places both; a run that opens on another scene gets them here. The
+    // wallet client first: the bridge's start sequence uses it.
+    if (!ZindlesSDK::ZindlesInit::Instance)
+        engine::GameObject::Create("ZindlesInit")->AddComponent<ZindlesSDK::ZindlesInit>();
+    auto* bridge = Velloran::VexaBridge::_instance;
+    if (!bridge) bridge = engine::GameObject::Create("VexaBridge")->AddComponent<Velloran::VexaBridge>();
+    bridge->ApplyConfiguration();
+}
+
+Services::~Services() {
+    engine::Application::RemoveHook(networkHook_);
+}
+
+std::vector<std::string> Services::ReportedEvents() const {
+    return events_->Of({"OnLoginStatusChanged", "OnLogin", "OnBalanceUpdated"});
+}
+
+std::string Services::ReportedEventsJson() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string& entry : ReportedEvents()) list.push_back(entry);
+    return net::ToJsonText(list);
+}
+
+}  // namespace app

@@ -1,0 +1,178 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bridge/Lifetime.h"
+#include "bridge/LoginStatus.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Routine.h"
+#include "playfab/ClientModels.h"
+#include "playfab/PlayFabError.h"
+#include "wallet/User.h"
+
+namespace Velloran {
+
+// The game's one bridge to the wallet client and PlayFab, alive for the whole run (it keeps its
+// object across scene loads). It signs the device in to PlayFab, brings a wallet session up
+// (stored user, stored guest or a new guest), keeps the user, the guest flag and the balance,
+// posts the best score and fetches the leaderboard, and carries out the game-over choices,
+// among them paying for an extra life. Screens learn what happens through the class-wide
+// events below; every service answer arrives on the main loop.
+//
+// Scene settings: playFabTitleId, priceForExtraLife, deauthorizeByDefault. ApplyConfiguration
+// lets the deployment configuration override them (playfab.title_id, playfab.base_url,
+// bridge.price_for_extra_life, bridge.deauthorize_by_default).
+class VexaBridge : public engine::Component {
+public:
+    using UserPtr = std::shared_ptr<ZindlesSDK::User>;
+    using BalancePtr = std::shared_ptr<ZindlesSDK::User::Account::Balance>;
+    // A game-flow callback; an empty one is skipped.
+    using GameCallback = std::function<void()>;
+
+    using MessageHandler = std::function<void(const std::string& message, bool isError)>;
+    using LoginStatusHandler = std::function<void(LoginStatus loginStatus)>;
+    using LoginHandler = std::function<void(bool isNeverAuthorized, bool isGuest, const UserPtr& user)>;
+    // -1 while the balance is being refreshed.
+    using BalanceHandler = std::function<void(std::int64_t balance)>;
+    using LeaderboardHandler = std::function<void(const PlayFab::ClientModels::GetLeaderboardResult& result)>;
+    using GameOverHandler = std::function<void(
+        const std::string& score, bool hasUsedSavedLife, const GameCallback& onHomeCallback,
+        const GameCallback& onContinueWithZindles, const GameCallback& onContinueWithAds)>;
+
+    static inline engine::Event<const std::string&, bool> OnMessageUpdate;
+    static inline engine::Event<LoginStatus> OnLoginStatusChanged;
+    static inline engine::Event<bool, bool, const UserPtr&> OnLogin;
+    static inline engine::Event<std::int64_t> OnBalanceUpdated;
+    static inline engine::Event<const PlayFab::ClientModels::GetLeaderboardResult&>
+        OnLeaderboardHandlerStatusChanged;
+    static inline engine::Event<const std::string&, bool, const GameCallback&, const GameCallback&,
+                                const GameCallback&>
+        OnGameOver;
+
+    static inline VexaBridge* _instance = nullptr;
+
+    // Scene settings.
+    std::string playFabTitleId;
+    std::int32_t priceForExtraLife = 100;
+    bool deauthorizeByDefault = false;
+    // Where PlayFab is reached; empty: PlayFab's own address. Configuration only.
+    std::string playFabBaseUrl;
+
+    // Login and balance.
+    std::string playFabId;
+    bool isNeverAuthorized = false;
+    bool isGuest = false;
+    UserPtr currentUser;
+    std::int64_t balance = 0;
+    bool isStartupSequence = true;
+    std::optional<PlayFab::ClientModels::PlayerProfileModel> playerProfile;
+
+    // Statistics.
+    int savedScore = 0;
+    int highscore = 0;
+
+    // Game over and continue.
+    bool isContinuedGame = false;
+    GameCallback onHomeCallback;
+    GameCallback onContinueWithZindles;
+    GameCallback onContinueWithAds;
+    GameCallback onContinueFailed;
+
+    // Class-level members; they act on the single instance (false, none or 0 without one).
+    static bool IsGuest();
+    static UserPtr CurrentUser();
+    static std::int64_t Balance();
+    // Strictly more than the price: a balance equal to it gives false.
+    static bool CanUseZindlesForLife();
+    static std::optional<PlayFab::ClientModels::PlayerProfileModel> PlayerProfile();
+    static void ZindlesLogin(bool loginAsGuest);
+    // Signs the wallet out and nothing else: the guest flag, user and balance stay.
+    static void ZindlesLogout();
+    static void RefreshUserBalance();
+    static void SetLeaderboardStats(int playerHighScore);
+    static void GetLeaderboard();
+    static void StartGameOver(const std::string& score, GameCallback onHomeCallback,
+                              GameCallback onContinueWithZindles, GameCallback onContinueWithAds,
+                              GameCallback onContinueFailed);
+    // The innings being played continues a paid-for extra life.
+    static bool IsContinuedGame() { return _instance && _instance->isContinuedGame; }
+    static void SetContinuedGame(bool v) {
+        if (_instance) _instance->isContinuedGame = v;
+    }
+
+    // Overrides the scene settings with the deployment configuration's values, where given.
+    void ApplyConfiguration();
+
+    // Start sequence and PlayFab sign-in.
+    engine::Routine StartSequence();
+    void Authenticate();
+    void AuthenticateEditor();
+    void PlayfabSignInWithGoogle();
+    void OnPlayFabSignInSuccess(const PlayFab::ClientModels::LoginResult& result);
+    void OnPlayFabError(const PlayFab::PlayFabError& error);
+    void GetPlayerProfile();
+    void GetPlayerProfileSuccess(const PlayFab::ClientModels::GetPlayerProfileResult& result);
+
+    // Wallet session.
+    void AuthenticateZindles();
+    void Login(bool loginAsGuest);
+    void SetLoginStatus(LoginStatus status);
+    void ZindlesLoginSuccess();
+    void ZindlesLoginFailure(const std::string& error);
+    void GetUserDetails();
+    void GetUserDetailsSuccess(const UserPtr& user);
+    void GetUserDetailsFailure(const std::string& error);
+    void GetUserBalance();
+    void OnAccountBalanceSuccess(const BalancePtr& record);
+    void OnAccountBalanceFailure(const std::string& error);
+    // Writes the message to the log and shows it to the player (OnMessageUpdate).
+    void LogMessage(const std::string& message, bool isError = false);
+
+    // Statistics and leaderboard.
+    void GetStatistics();
+    void OnGetStatistics(const PlayFab::ClientModels::GetPlayerStatisticsResult& result);
+    void CheckAndSetScoreInLeaderboard();
+    void FetchLeaderboard();
+    void OnGetLeaderBoard(const PlayFab::ClientModels::GetLeaderboardResult& result);
+    void OnErrorLeaderBoard(const PlayFab::PlayFabError& error);
+
+    // Game over and continue.
+    void ShowGameOver(const std::string& score, GameCallback onHome, GameCallback onContinueZindles,
+                      GameCallback onContinueAds, GameCallback onContinueFail);
+    void HomeCallBackInternal();
+    void ContineWithZindlesInternal();
+    void ContineWithAdsInternal();
+    void ContineWithAdSuccess();
+    void ContinueFailedInternal();
+    // Pays priceForExtraLife Zindles for an extra life. At most one payment is under way at a
+    // time, and a game-over that has been paid for is not paid for again: presses in between
+    // start nothing. A payment reports once; its success continues the innings once.
+    void PayForExtraLife(GameCallback onSuccess, GameCallback onFailure);
+    bool IsPaymentInFlight() const { return payment_ != nullptr; }
+
+    void Serialize(engine::Archive& a) override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    struct Payment;
+
+    void SettlePayment(const std::shared_ptr<Payment>& payment);
+
+    Lifetime lifetime_;
+    // A login chosen by the player whose answer has not arrived: the start sequence must not
+    // bring up a second session over it.
+    bool playerLoginInProgress_ = false;
+    // The payment under way, if any.
+    std::shared_ptr<Payment> payment_;
+    // Counts game-overs; a paid one is not paid again.
+    std::uint64_t gameOverOffer_ = 0;
+    bool offerPaid_ = false;
+};
+
+}  // namespace Velloran

@@ -1,0 +1,258 @@
+#include "bridge/VexaBridgeUI.h"
+
+#include <vector>
+
+#include "bridge/LeaderboardItemUI.h"
+#include "engine/Application.h"
+#include "engine/Archive.h"
+#include "engine/Configuration.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Navigation.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIPopup.h"
+#include "wallet/Zindles.h"
+
+namespace Velloran {
+
+namespace {
+
+using engine::Log;
+using engine::ui::Navigation;
+
+// A copy of a row template (its object, children and components), at the top of the open
+// scene; the caller places it.
+engine::GameObject* CopyOf(engine::GameObject& original) {
+    auto copy = engine::SceneFile::Read(engine::SceneFile::Write({&original}), "leaderboard row");
+    return copy.ok && !copy.objects.empty() ? copy.objects.front() : nullptr;
+}
+
+void Listen(engine::ui::Button* b, std::function<void()> action) {
+    if (b) b->onClick().AddListener(std::move(action));
+}
+
+void Forget(engine::ui::Button* b) {
+    if (b && !b->IsDestroyed()) b->onClick().RemoveAllListeners();
+}
+
+}  // namespace
+
+void VexaBridgeUI::Serialize(engine::Archive& a) {
+    a.Field("guestLoginButton", guestLoginButton);
+    a.Field("loginButton", loginButton);
+    a.Field("logoutButton", logoutButton);
+    a.Field("playButton", playButton);
+    a.Field("howToPlayButton", howToPlayButton);
+    a.Field("vexaLinkButton", vexaLinkButton);
+    a.Field("usernameText", usernameText);
+    a.Field("balanceText", balanceText);
+    a.Field("leaderboardItemTemplate", leaderboardItemTemplate);
+    a.Field("leaderboardContentTransform", leaderboardContentTransform);
+    a.Field("leaderboardButton", leaderboardButton);
+    a.Field("signUpButton", signUpButton);
+    a.Field("vexaLinkUrl", vexaLinkUrl);
+}
+
+void VexaBridgeUI::Awake() {
+    // The menus serve the match scene too (its game-over popup), so they outlive every load.
+    engine::DontDestroyOnLoad(&transform().root().gameObject());
+}
+
+void VexaBridgeUI::OnEnable() {
+    Listen(guestLoginButton, [this] { GuestLogin(); });
+    Listen(loginButton, [this] { ZindlesLogin(); });
+    Listen(logoutButton, [this] { Logout(); });
+    Listen(playButton, [this] { StartGame(); });
+    Listen(howToPlayButton, [this] { HowToPlay(); });
+    Listen(vexaLinkButton, [this] { OpenVexaLink(); });
+    // These two may carry other listeners (a navigation event), which stay.
+    if (leaderboardButton) leaderboardListener_ = leaderboardButton->onClick().AddListener([this] { DisplayLeaderboard(); });
+    if (signUpButton) signUpListener_ = signUpButton->onClick().AddListener([this] { SignUp(); });
+
+    messageUpdate_ = VexaBridge::OnMessageUpdate.Subscribe(
+        [this](const std::string& m, bool e) { VexaBridge_OnMessageUpdate(m, e); });
+    loginStatus_ = VexaBridge::OnLoginStatusChanged.Subscribe([this](LoginStatus s) { VexaBridge_OnLoginStatusChanged(s); });
+    login_ = VexaBridge::OnLogin.Subscribe(
+        [this](bool first, bool guest, const VexaBridge::UserPtr& u) { VexaBridge_OnLogin(first, guest, u); });
+    balance_ = VexaBridge::OnBalanceUpdated.Subscribe([this](std::int64_t b) { VexaBridge_OnBalanceUpdated(b); });
+    leaderboard_ = VexaBridge::OnLeaderboardHandlerStatusChanged.Subscribe(
+        [this](const PlayFab::ClientModels::GetLeaderboardResult& r) { VexaBridge_OnLeaderboardHandlerStatusChanged(r); });
+    gameOver_ = VexaBridge::OnGameOver.Subscribe(
+        [this](const std::string& score, bool used, const VexaBridge::GameCallback& home,
+               const VexaBridge::GameCallback& zindles, const VexaBridge::GameCallback& ads) {
+            VexaBridge_OnGameOver(score, used, home, zindles, ads);
+        });
+}
+
+void VexaBridgeUI::OnDisable() {
+    for (engine::ui::Button* b :
+         {guestLoginButton, loginButton, logoutButton, playButton, howToPlayButton, vexaLinkButton})
+        Forget(b);
+    if (leaderboardButton && !leaderboardButton->IsDestroyed()) leaderboardButton->onClick().RemoveListener(leaderboardListener_);
+    if (signUpButton && !signUpButton->IsDestroyed()) signUpButton->onClick().RemoveListener(signUpListener_);
+    VexaBridge::OnMessageUpdate.Unsubscribe(messageUpdate_);
+    VexaBridge::OnLoginStatusChanged.Unsubscribe(loginStatus_);
+    VexaBridge::OnLogin.Unsubscribe(login_);
+    VexaBridge::OnBalanceUpdated.Unsubscribe(balance_);
+    VexaBridge::OnLeaderboardHandlerStatusChanged.Unsubscribe(leaderboard_);
+    VexaBridge::OnGameOver.Unsubscribe(gameOver_);
+}
+
+// --- Buttons ------------------------------------------------------------------------------
+
+void VexaBridgeUI::GuestLogin() { VexaBridge::ZindlesLogin(true); }
+
+void VexaBridgeUI::ZindlesLogin() { VexaBridge::ZindlesLogin(false); }
+
+void VexaBridgeUI::StartGame() {
+    Navigation::SendGameEvent("StartGame");
+    engine::SceneManager::LoadScene("Game");
+}
+
+void VexaBridgeUI::HowToPlay() {
+    if (engine::ui::UIPopup* popup = Navigation::GetPopup("HowToPlay")) popup->Show();
+}
+
+std::string VexaBridgeUI::VexaLinkUrl() const {
+    if (auto configured = engine::Configuration::Find("bridge.vexa_link_url"); configured && !configured->empty())
+        return *configured;
+    if (!vexaLinkUrl.empty()) return vexaLinkUrl;
+    return ZindlesSDK::Zindles::ZINDLES_URL();
+}
+
+void VexaBridgeUI::OpenVexaLink() {
+    std::string url = VexaLinkUrl();
+    // Only web addresses go to the desktop's opener.
+    if (!url.starts_with("https://") && !url.starts_with("http://")) {
+        Log::Warning("The wallet maker's link is not a web address; nothing is opened");
+        return;
+    }
+    engine::Application::OpenURL(url);
+}
+
+void VexaBridgeUI::Logout() {
+    if (VexaBridge::IsGuest()) {
+        engine::ui::UIPopup* popup = Navigation::GetPopup("YesAndNo");
+        if (!popup) return;
+        popup->SetLabelsTexts({"Guest Mode", "You will lose all your Zindles, when you logout. Proceed?"});
+        popup->SetButtonsLabels({"Logout", "Cancel"});
+        popup->SetButtonsCallbacks({[popup] {
+                                        VexaBridge::ZindlesLogout();
+                                        Navigation::SendGameEvent("OnLogout");
+                                        popup->Hide();
+                                    },
+                                    [popup] { popup->Hide(); }});
+        popup->Show();
+        return;
+    }
+    VexaBridge::ZindlesLogout();
+    Navigation::SendGameEvent("OnLogout");
+}
+
+void VexaBridgeUI::SignUp() {
+    VexaBridge* bridge = VexaBridge::_instance;
+    ZindlesSDK::Zindles* wallet = ZindlesSDK::Zindles::Instance;
+    if (!bridge || !wallet) return;
+    bridge->SetLoginStatus(LoginStatus::Started);
+    // The sign-up page turns the guest into a user: from then on it is a user's login.
+    wallet->SignUp(lifetime_.Guard([] {
+                       VexaBridge* b = VexaBridge::_instance;
+                       if (!b) return;
+                       b->isNeverAuthorized = false;
+                       b->isGuest = false;
+                       b->ZindlesLoginSuccess();
+                   }),
+                   lifetime_.Guard([](const std::string& error) {
+                       VexaBridge* b = VexaBridge::_instance;
+                       ZindlesSDK::Zindles* w = ZindlesSDK::Zindles::Instance;
+                       if (!b) return;
+                       // A closed page leaves the guest signed in; a failed exchange signs
+                       // nobody in.
+                       if (w && w->IsAuthorized())
+                           b->LogMessage("Sign up: " + error);
+                       else
+                           b->ZindlesLoginFailure(error);
+                   }));
+}
+
+void VexaBridgeUI::DisplayLeaderboard() {
+    if (leaderboardContentTransform) {
+        std::vector<engine::Transform*> rows = leaderboardContentTransform->transform().children();
+        for (engine::Transform* row : rows) {
+            Log::Info("Destroying");
+            engine::Destroy(&row->gameObject());
+        }
+    }
+    VexaBridge::GetLeaderboard();
+}
+
+// --- Bridge events ------------------------------------------------------------------------
+
+void VexaBridgeUI::VexaBridge_OnMessageUpdate(const std::string& message, bool) {
+    engine::ui::UIPopup* popup = Navigation::GetPopup("Notification");
+    if (!popup) return;
+    popup->SetLabelsTexts({"Notification", message});
+    popup->SetAutoHide(true, 1.0f);
+    popup->Show(true);
+}
+
+void VexaBridgeUI::VexaBridge_OnLoginStatusChanged(LoginStatus loginStatus) {
+    Log::Info("LoginStatus: " + std::string(LoginStatusName(loginStatus)));
+    if (loginStatus == LoginStatus::Fail) Navigation::SendGameEvent("OnLoginFailed");
+}
+
+void VexaBridgeUI::VexaBridge_OnLogin(bool isFirstTime, bool isGuest, const VexaBridge::UserPtr&) {
+    if (usernameText) {
+        VexaBridge::UserPtr current = VexaBridge::CurrentUser();
+        usernameText->SetText(isGuest ? std::string("Guest") : (current ? current->displayName : std::string()));
+    }
+    if (signUpButton) signUpButton->gameObject().SetActive(isGuest);
+    Navigation::SendGameEvent(isFirstTime ? "OnGuestLogin" : "OnLogin");
+}
+
+void VexaBridgeUI::VexaBridge_OnBalanceUpdated(std::int64_t balance) {
+    if (!balanceText) return;
+    balanceText->SetText(balance == -1 ? std::string("Refreshing...") : std::to_string(balance));
+}
+
+void VexaBridgeUI::VexaBridge_OnLeaderboardHandlerStatusChanged(
+    const PlayFab::ClientModels::GetLeaderboardResult& result) {
+    if (!leaderboardItemTemplate || !leaderboardContentTransform) return;
+    engine::Transform& container = leaderboardContentTransform->transform();
+    int index = 0;
+    for (const auto& entry : result.Leaderboard) {
+        ++index;
+        engine::GameObject* row = CopyOf(leaderboardItemTemplate->gameObject());
+        if (!row) continue;
+        row->transform().SetParent(&container, false);
+        row->transform().SetLocalPosition({0, 0, 0});
+        row->transform().SetLocalEulerAngles({0, 0, 0});
+        row->SetActive(true);
+        Log::Info("Display Name" + entry.DisplayName);
+        if (auto* item = row->GetComponent<LeaderboardItemUI>())
+            item->SetLeaderBoardItem(index, entry.DisplayName, std::to_string(entry.StatValue));
+        else
+            Log::Warning("The leaderboard row template lost its LeaderboardItemUI in the copy");
+    }
+}
+
+void VexaBridgeUI::VexaBridge_OnGameOver(const std::string& scoreText, bool hasUsedSavedLife,
+                                         const VexaBridge::GameCallback& homeCallBack,
+                                         const VexaBridge::GameCallback& continueWithZindles,
+                                         const VexaBridge::GameCallback& continueWithAds) {
+    gameOverPopup = Navigation::GetPopup("GameOver");
+    if (!gameOverPopup) return;
+    if (engine::ui::Image* savedLife = gameOverPopup->GetImage(1))
+        savedLife->gameObject().SetActive(!hasUsedSavedLife);
+    gameOverPopup->SetLabelsTexts({"Game Over", scoreText});
+    gameOverPopup->SetButtonsCallbacks({homeCallBack, continueWithZindles, continueWithAds});
+    if (engine::ui::Button* pay = gameOverPopup->GetButton(1)) pay->SetInteractable(VexaBridge::CanUseZindlesForLife());
+    gameOverPopup->Show();
+}
+
+}  // namespace Velloran

@@ -1,0 +1,26 @@
+#include "engine/ui/GameEventButton.h"
+
+#include "engine/Archive.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Navigation.h"
+
+namespace engine::ui {
+
+void GameEventButton::Serialize(Archive& a) {
+    a.Field("gameEvent", gameEvent);
+}
+
+void GameEventButton::OnEnable() {
+    button_ = GetComponent<Button>();
+    if (button_ && !gameEvent.empty())
+        listener_ = button_->onClick().AddListener([this] { Navigation::SendGameEvent(gameEvent); });
+}
+
+void GameEventButton::OnDisable() {
+    if (button_ && !button_->IsDestroyed()) button_->onClick().RemoveListener(listener_);
+    listener_ = 0;
+    button_ = nullptr;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,144 @@
+#include "match/Ball.h"
+
+#include <cmath>
+#include <random>
+
+#include "engine/Archive.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "match/AudioManager.h"
+#include "match/CameraController.h"
+#include "match/DataManager.h"
+#include "match/GameManager.h"
+#include "match/LayerID.h"
+#include "match/Util.h"
+#include "tween/TweenTransforms.h"
+
+namespace Velloran::Bastrow {
+
+void Ball::Serialize(engine::Archive& a) {
+    a.Field("ballType", ballType);
+    a.Field("ballSpeed", ballSpeed);
+    a.Field("shadow", shadow);
+    a.Field("tweenShrinkBall", tweenShrinkBall);
+    a.Field("tweenExpandBall", tweenExpandBall);
+    a.Field("hitBallSpeed", hitBallSpeed);
+    a.Field("startPos", startPos);
+}
+
+void Ball::Awake() {
+    _instance = this;
+    trailRenderer = GetComponent<engine::TrailRenderer>();
+    // The image may sit on a child (so that its scale can be tweened apart from the ball's).
+    spriteRenderer = GetComponent<engine::SpriteRenderer>();
+    if (!spriteRenderer) spriteRenderer = gameObject().GetComponentInChildren<engine::SpriteRenderer>(true);
+    cameraController = engine::FindObjectOfType<CameraController>(true);
+}
+
+void Ball::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void Ball::OnEnable() {
+    stateConnection_ = GameManager::OnGameStateChanged.Subscribe([this](GameManager::GameState s) {
+        if (s == GameManager::GameState::GameOver) ballDeliveryIndex = 0;
+    });
+}
+
+void Ball::OnDisable() { GameManager::OnGameStateChanged.Unsubscribe(stateConnection_); }
+
+void Ball::Start() {
+    if (trailRenderer) trailRenderer->SetSortingOrder(19);
+    ballDeliveryIndex = 0;
+    if (spriteRenderer) spriteRenderer->SetEnabled(!spriteRenderer->enabled());
+    transform().SetPosition(startPos);
+}
+
+void Ball::SetBallDelivery() {
+    const auto* dm = DataManager::instance;
+    if (dm && ballDeliveryIndex >= 0 && static_cast<std::size_t>(ballDeliveryIndex) < dm->ballDeliveryData.size()) {
+        const auto& d = dm->ballDeliveryData[static_cast<std::size_t>(ballDeliveryIndex)];
+        ballTypeID = d.ballType;
+        ballSpeedID = d.ballSpeed;
+    } else {
+        std::uniform_int_distribution<int> pick(0, 2);
+        ballTypeID = pick(Util::Generator());
+        ballSpeedID = pick(Util::Generator());
+    }
+}
+
+void Ball::OnBowl() {
+    if (positionIndex != 0) return;
+    if (trailRenderer) {
+        trailRenderer->Clear();
+        trailRenderer->SetEnabled(true);
+    }
+    SetBallDelivery();
+    if (spriteRenderer) spriteRenderer->SetEnabled(true);
+    isBowling = true;
+    positionIndex = 1;
+    if (shadow) shadow->SetActive(true);
+    if (tweenShrinkBall) tweenShrinkBall->Begin();
+    OnDelivery.Raise(ballTypeID, ballSpeedID);
+}
+
+engine::Vector3 Ball::VectorFromAngle(float theta) {
+    if (theta < 0) theta += 360;
+    float r = theta * 0.017453292f;
+    return {-std::sin(r), std::cos(r), 0};
+}
+
+void Ball::Update() {
+    const float dt = engine::Time::deltaTime();
+    if (hasCollided) {
+        engine::Vector3 v = VectorFromAngle(hitAngle) * (dt * hitBallSpeed);
+        transform().Translate({v.x, v.y, 0}, engine::Space::Self);
+        return;
+    }
+    if (!isBowling) return;
+    if (ballTypeID < 0 || static_cast<std::size_t>(ballTypeID) >= ballType.size()) return;
+    if (ballSpeedID < 0 || static_cast<std::size_t>(ballSpeedID) >= ballSpeed.size()) return;
+    const auto& path = ballType[static_cast<std::size_t>(ballTypeID)].path;
+    const auto& speed = ballSpeed[static_cast<std::size_t>(ballSpeedID)].speed;
+    if (path.size() < 3 || speed.size() < 3) return;
+    if (engine::Vector3::Approximately(transform().position(), path[1])) {
+        positionIndex += 1;
+        AudioManager::PlaySFX(PLAYSFX::BallPitch);
+        if (tweenExpandBall) tweenExpandBall->Begin();
+    }
+    // positionIndex never passes 2: only the pitch point advances it.
+    auto i = static_cast<std::size_t>(positionIndex);
+    if (i >= path.size() || i >= speed.size()) return;
+    transform().SetPosition(engine::Vector3::MoveTowards(transform().position(), path[i], speed[i] * dt));
+}
+
+void Ball::OnContact(engine::Collider2D& other) {
+    int layer = other.gameObject().layer();
+    if (layer == static_cast<int>(LayerID::Stump) && !hasCollided) {
+        GameManager::SetIsPlayerOut(true);
+        GameManager::SetCanBowl(false);
+        ballDeliveryIndex = 0;
+        resetBall();
+    } else if (layer == static_cast<int>(LayerID::Boundary)) {
+        if (cameraController) cameraController->canResetCamera = true;
+        resetBall();
+    }
+}
+
+void Ball::resetBall() {
+    ballDeliveryIndex += 1;
+    if (trailRenderer) {
+        trailRenderer->Clear();
+        trailRenderer->SetEnabled(false);
+    }
+    if (spriteRenderer) spriteRenderer->SetEnabled(!spriteRenderer->enabled());
+    isBowling = false;
+    hasCollided = false;
+    transform().SetPosition(startPos);
+    positionIndex = 0;
+}
+
+}  // namespace Velloran::Bastrow

@@ -1,0 +1,12 @@
+#include "match/LayerSorting.h"
+
+#include "engine/Archive.h"
+
+namespace Velloran::Bastrow {
+
+void LayerSorting::Serialize(engine::Archive& a) { a.Field("layer", layer); }
+
+// Set on creation so the layer holds from the first physics step.
+void LayerSorting::Awake() { gameObject().SetLayer(static_cast<int>(layer)); }
+
+}  // namespace Velloran::Bastrow

@@ -1,0 +1,43 @@
+#include "screens/CharacterSelectionPanel.h"
+
+#include "engine/Archive.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "match/GameManager.h"
+
+namespace Velloran::Bastrow {
+
+void CharacterSelectionPanel::Serialize(engine::Archive& a) {
+    a.Field("batsmanOne", batsmanOne);
+    a.Field("batsmanTwo", batsmanTwo);
+    a.Field("countDownPanel", countDownPanel);
+}
+
+void CharacterSelectionPanel::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void CharacterSelectionPanel::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void CharacterSelectionPanel::OnEnable() {
+    if (batsmanOne) batsmanOne->onClick().AddListener([this] { SelectPlayer(0); });
+    if (batsmanTwo) batsmanTwo->onClick().AddListener([this] { SelectPlayer(1); });
+}
+
+void CharacterSelectionPanel::OnDisable() {
+    if (batsmanOne) batsmanOne->onClick().RemoveAllListeners();
+    if (batsmanTwo) batsmanTwo->onClick().RemoveAllListeners();
+}
+
+void CharacterSelectionPanel::SelectPlayer(int playerIndex) {
+    engine::Log::Info("Index in Select Player Function is " + std::to_string(playerIndex));
+    GameManager::SetPlayerIndex(playerIndex);
+    if (GameManager::_instance) GameManager::_instance->TogglePlayer();
+    if (countDownPanel) countDownPanel->gameObject().SetActive(true);
+    gameObject().SetActive(false);
+}
+
+}  // namespace Velloran::Bastrow

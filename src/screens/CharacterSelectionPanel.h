@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/Component.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+}  // namespace engine::ui
+
+namespace Velloran::Bastrow {
+
+// The panel on which the player picks one of the two batsmen before a fresh innings.
+class CharacterSelectionPanel : public engine::Component {
+public:
+    static inline CharacterSelectionPanel* Instance = nullptr;
+
+    engine::ui::Button* batsmanOne = nullptr;
+    engine::ui::Button* batsmanTwo = nullptr;
+    engine::ui::Image* countDownPanel = nullptr;
+
+    void SelectPlayer(int playerIndex);
+
+    void Serialize(engine::Archive& a) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+};
+
+}  // namespace Velloran::Bastrow

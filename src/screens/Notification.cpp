@@ -1,0 +1,51 @@
+#include "screens/Notification.h"
+
+#include "engine/Archive.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace Velloran {
+
+void Notification::Serialize(engine::Archive& a) {
+    a.Field("confirmButton", confirmButton);
+    a.Field("quitButton", quitButton);
+    a.Field("_message", _message);
+}
+
+void Notification::SetNotificationMessage(const std::string& message) {
+    gameObject().SetActive(true);
+    if (_message) _message->SetText(message);
+}
+
+void Notification::SetNotificationMessage(const std::string& message, OnNotificationClosed closedEvent) {
+    SetNotificationMessage(message);
+    NotificationClosedEvent.Subscribe(std::move(closedEvent));
+}
+
+void Notification::BackButton() {
+    gameObject().SetActive(false);
+    if (!NotificationClosedEvent.HasSubscribers()) return;
+    // The handlers of this close are dropped before they run, so one that opens the box again
+    // with a new handler keeps it for the next close.
+    engine::Event<> closing = NotificationClosedEvent;
+    NotificationClosedEvent.Clear();
+    closing.Raise();
+}
+
+void Notification::OnEnable() {
+    if (confirmButton) confirmButton->onClick().AddListener([this] { BackButton(); });
+    if (quitButton) quitButton->onClick().AddListener([this] { BackButton(); });
+}
+
+void Notification::OnDisable() {
+    if (confirmButton && !confirmButton->IsDestroyed()) confirmButton->onClick().RemoveAllListeners();
+    if (quitButton && !quitButton->IsDestroyed()) quitButton->onClick().RemoveAllListeners();
+}
+
+void Notification::Update() {
+    if (engine::Input::backPressed()) BackButton();
+}
+
+}  // namespace Velloran

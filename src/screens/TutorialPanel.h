@@ -1,0 +1,5 @@
+#pragma once
+#include "screens/PagedHelpPanel.h"
+
+// The paged tutorial.
+class TutorialPanel : public PagedHelpPanel {};

@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Routine.h"
+#include "wallet/TransferAPIRequest.h"
+#include "wallet/User.h"
+#include "wallet/ZindlesSession.h"
+
+namespace ZindlesSDK {
+
+// The wallet client: one instance, created by ZindlesInit, surviving scene loads. Every public
+// operation returns at once; its exchange runs as a routine on this component, resumed once
+// per frame, and ends by calling exactly one of the callbacks it was given, on a later frame.
+// Only Authorize and AuthorizeGuest call back at once, when somebody is already signed in.
+// Failures arrive as error texts ("401 Unauthorized" for an HTTP 401); nothing is thrown.
+//
+// Where the service gives no answer to go by:
+// - a call that needs the user's token while there is no session object fails with
+//   Error::NO_SESSION_ERROR, on the next frame, sending nothing;
+// - a reply that arrives after Deauthorize fails its query or transfer with
+//   Error::DEAUTHORIZED_ERROR and stores nothing (a token or guest reply is dropped; the
+//   authorization's callbacks were cleared); an auto-approval or award reply still reports what
+//   the service did, since the Zindles may have moved;
+// - a success reply without the expected JSON fails with Error::UNREADABLE_REPLY_ERROR (an
+//   award's, with "Unknown error");
+// - a transfer is reported once: a later redirect, cancel or page close for it is ignored, and
+//   transfers whose page was open when the user signed out fail on the next frame.
+//
+// Token values, authorization codes, the client secret and URLs or bodies that carry one of
+// them are never logged.
+class Zindles : public engine::Component {
+public:
+    using OnAuthorizationStartDelegate = std::function<void()>;
+    using OnAuthorizationSuccessDelegate = std::function<void()>;
+    using OnAuthorizationFailedDelegate = std::function<void(const std::string& error)>;
+    using UserPtr = std::shared_ptr<User>;
+    using AccountList = std::vector<std::shared_ptr<User::Account>>;
+    using BalancePtr = std::shared_ptr<User::Account::Balance>;
+    using RewardPtr = std::shared_ptr<User::Account::Reward>;
+    using OnUserDetailsSucessDelegate = std::function<void(const UserPtr& user)>;
+    using OnUserDetailsFailedDelegate = std::function<void(const std::string& error)>;
+    using OnAccountsSuccessDelegate = std::function<void(const AccountList& accounts)>;
+    using OnAccountsFailedDelegate = std::function<void(const std::string& error)>;
+    using OnAccountBalanceSuccessDelegate = std::function<void(const BalancePtr& balance)>;
+    using OnAccountBalanceFailedDelegate = std::function<void(const std::string& error)>;
+    using OnAccounRewardSuccessDelegate = std::function<void(const RewardPtr& reward)>;
+    using OnAccountRewardFailedDelegate = std::function<void(const std::string& error)>;
+    using OnTransferSuccessDelegate = TransferAPIRequest::OnTransferSuccessDelegate;
+    using OnTransferFailedDelegate = TransferAPIRequest::OnTransferFailedDelegate;
+    using OnAwardZindlesSuccessDelegate = std::function<void(const std::string& txId)>;
+    using OnAwardZindlesFailedDelegate = std::function<void(const std::string& error)>;
+
+    static inline Zindles* Instance = nullptr;
+
+    // The session of the authorization under way: replaced by every Authorize and AuthorizeGuest
+    // call, none before the first one and after Deauthorize.
+    std::unique_ptr<ZindlesSession> session;
+    // Told when an authorization that needs the user (or a new guest account) begins.
+    static inline engine::Event<> OnAuthorizationStart;
+    // The callbacks of the latest Authorize, AuthorizeGuest or SignUp call.
+    OnAuthorizationSuccessDelegate OnAuthorizationSuccess;
+    OnAuthorizationFailedDelegate OnAuthorizationFailed;
+    // Transfers the service has created and whose outcome has not arrived through a deep link.
+    std::vector<std::shared_ptr<TransferAPIRequest>> currentTransferAPIRequests;
+
+    // Endpoints of the configured environment, without a trailing "/" ("" without one).
+    static std::string ZINDLES_URL();
+    static std::string API_URL();
+    // The application identifier followed by "://", letter case kept.
+    static std::string URL_SCHEME();
+    // A new dictionary on every read: "Content-Type" = "application/json;charset=UTF-8".
+    std::map<std::string, std::string> AuthorizationHeader() const;
+
+    void Init();
+
+    // Authorization and tokens.
+    bool IsAuthorized() const;
+    void Authorize(OnAuthorizationSuccessDelegate OnSuccessDelegate, OnAuthorizationFailedDelegate OnFailedDelegate,
+                   bool forceExternalBrowser = false);
+    void AuthorizationCodeReceived(const std::string& code);
+    engine::Routine GetRefreshToken(std::string code);
+    void RefreshTokenReceived(const std::string& token);
+    engine::Routine GetAccessToken(std::function<void()> OnSuccess,
+                                   std::function<void(const std::string& error)> OnFailed);
+    void Deauthorize();
+
+    // Guest accounts and sign-up.
+    void AuthorizeGuest(OnAuthorizationSuccessDelegate OnSuccessDelegate,
+                        OnAuthorizationFailedDelegate OnFailedDelegate);
+    engine::Routine CreateNewGuestUser();
+    void SignUp(OnAuthorizationSuccessDelegate OnSuccessDelegate, OnAuthorizationFailedDelegate OnFailedDelegate,
+                bool forceExternalBrowser = false);
+
+    // Deep links. With isExternalBrowser the URL the game was launched with is used instead.
+    void DeepLink(const std::string& url, bool isExternalBrowser);
+    void DeepLinkWebGL(const std::map<std::string, std::string>& urlParams);
+    // On regaining focus, a launch URL handed over while the game was away is processed.
+    void OnApplicationFocus(bool focusStatus);
+
+    // User and account queries.
+    void GetUserDetails(OnUserDetailsSucessDelegate OnSuccessDelegate, OnUserDetailsFailedDelegate OnFailedDelegate);
+    void GetAccounts(OnAccountsSuccessDelegate OnSuccessDelegate, OnAccountsFailedDelegate OnFailedDelegate);
+    void GetAccountBalance(OnAccountBalanceSuccessDelegate OnSuccessDelegate,
+                           OnAccountBalanceFailedDelegate OnFailedDelegate);
+    void GetAccountReward(OnAccounRewardSuccessDelegate OnSuccessDelegate,
+                          OnAccountRewardFailedDelegate OnFailedDelegate);
+    const UserPtr& CurrentUser() const { return currentUser; }
+    void SetCurrentUser(UserPtr user) { currentUser = std::move(user); }
+
+    // Transfers from the user to the game, and awards from the game to the user. A record makes
+    // one transfer at a time: handed over again before its answer, it is refused (logged).
+    void CreateTransfer(std::shared_ptr<TransferAPIRequest> request);
+    void AwardZindles(std::int32_t expectedAmount, OnAwardZindlesSuccessDelegate OnSuccessDelegate,
+                      OnAwardZindlesFailedDelegate OnFailedDelegate);
+    // Internal: puts a created request into the pending list, replacing its own entry.
+    void AddOrSwapAPITransferRequest(const std::shared_ptr<TransferAPIRequest>& request);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    using FailedCallback = std::function<void(const std::string& error)>;
+
+    void AuthorizeExternal();
+    void AuthorizeEditor();
+    void ProcessDeepLink(bool isExternalBrowser, const std::map<std::string, std::string>& urlParams);
+    void RegisterDeepLinkHandlers();
+
+    engine::Routine GetUserDetailsCall(OnUserDetailsSucessDelegate OnSucess, OnUserDetailsFailedDelegate OnFailed,
+                                       bool isRetry);
+    engine::Routine GetAccountsCall(OnAccountsSuccessDelegate OnSucess, OnAccountsFailedDelegate OnFailed,
+                                    bool isRetry);
+    engine::Routine GetAccountBalanceCall(OnAccountBalanceSuccessDelegate OnSucess,
+                                          OnAccountBalanceFailedDelegate OnFailed, bool isRetry);
+    engine::Routine GetAccountRewardCall(OnAccounRewardSuccessDelegate OnSucess,
+                                         OnAccountRewardFailedDelegate OnFailed, bool isRetry);
+    // The retry rule of the queries: a first failure refreshes the token and runs again.
+    void RetryAfterRefresh(const std::string& error, bool isRetry, FailedCallback OnFailed,
+                           std::function<void()> again);
+    // The balance or the reward of the first account, after the accounts query when none is loaded.
+    template <class Record>
+    engine::Routine AccountRecordCall(std::function<void(const std::shared_ptr<Record>&)> OnSucess,
+                                      FailedCallback OnFailed, bool isRetry);
+
+    engine::Routine CreateTransferRequestCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry = false,
+                                              bool forceExternalBrowser = false);
+    engine::Routine CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry = false);
+    engine::Routine AutoApproveTransfer(std::shared_ptr<TransferAPIRequest> request);
+    std::string TransferBody(const TransferAPIRequest& request) const;
+    engine::Routine AwardZindlesCall(std::int32_t expectedAward, OnAwardZindlesSuccessDelegate OnSucess,
+                                     OnAwardZindlesFailedDelegate OnFailed);
+    // Fails, on the next frame, transfers whose approval page was open when the user signed out.
+    engine::Routine FailDroppedTransfers(std::vector<std::shared_ptr<TransferAPIRequest>> dropped);
+
+    UserPtr currentUser;
+    // Counts sign-outs: an exchange that was sent before one discards its reply.
+    std::uint64_t signOuts_ = 0;
+    engine::Connection focusConnection_;
+};
+
+}  // namespace ZindlesSDK

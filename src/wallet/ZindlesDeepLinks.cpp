@@ -1,0 +1,71 @@
+// Redirects back from the wallet's pages: authorization codes and transfer results.
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "wallet/LaunchUrl.h"
+#include "wallet/URIParser.h"
+#include "wallet/Zindles.h"
+
+namespace ZindlesSDK {
+
+using engine::Log;
+
+void Zindles::DeepLink(const std::string& url, bool isExternalBrowser) {
+    if (url.empty()) return;
+    std::string link = url;
+    if (isExternalBrowser) {
+        // The URL the game was launched with by the desktop's browser.
+        link = LaunchUrl::Take();
+        if (link.empty()) return;
+    }
+    ProcessDeepLink(false, URIParser::ParseURI(link));
+}
+
+void Zindles::DeepLinkWebGL(const std::map<std::string, std::string>& urlParams) {
+    ProcessDeepLink(false, urlParams);
+}
+
+void Zindles::ProcessDeepLink(bool isExternalBrowser, const std::map<std::string, std::string>& urlParams) {
+    (void)isExternalBrowser;
+    if (auto code = urlParams.find("code"); code != urlParams.end()) {
+        AuthorizationCodeReceived(code->second);
+        return;
+    }
+    if (auto id = urlParams.find("requestId"); id != urlParams.end()) {
+        for (const auto& pending : currentTransferAPIRequests) Log::Info("Current requests id: " + pending->requestId);
+        auto found = std::find_if(currentTransferAPIRequests.begin(), currentTransferAPIRequests.end(),
+                                  [&](const auto& r) { return r->requestId == id->second; });
+        if (found == currentTransferAPIRequests.end()) {
+            Log::Error("Transfer id is invalid: " + id->second);
+            return;
+        }
+        // Held here: the delegate may sign out, which replaces the list.
+        const std::shared_ptr<TransferAPIRequest> transfer = *found;
+        if (auto error = urlParams.find("error"); error != urlParams.end()) {
+            transfer->Fail(error->second);
+        } else if (auto txId = urlParams.find("txId"); txId != urlParams.end() && !txId->second.empty()) {
+            transfer->txId = txId->second;
+            Log::Info("tx id:" + transfer->txId);
+            transfer->Succeed(transfer->txId);
+        } else {
+            // Neither outcome: nothing says the payment was made.
+            transfer->Fail("The transfer result has no txId");
+        }
+        auto& list = currentTransferAPIRequests;
+        list.erase(std::remove(list.begin(), list.end(), transfer), list.end());
+        return;
+    }
+    if (auto cancel = urlParams.find("cancel"); cancel != urlParams.end() && cancel->second == "true") {
+        // The page that was cancelled belongs to a transfer still waiting; those already
+        // reported (auto-approved ones stay in the list) have nothing more to hear.
+        for (const auto& pending : currentTransferAPIRequests) {
+            if (!pending->IsSettled()) {
+                const std::shared_ptr<TransferAPIRequest> transfer = pending;
+                transfer->Fail("User canceled");
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace ZindlesSDK

@@ -1,0 +1,325 @@
+// Transfers from the user's account to the game's, and awards from the game's to the user's.
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "net/HttpRequest.h"
+#include "net/Json.h"
+#include "wallet/Error.h"
+#include "wallet/QueryOutcome.h"
+#include "wallet/TransferRequest.h"
+#include "wallet/UrlEncoding.h"
+#include "wallet/WalletExchange.h"
+#include "wallet/Zindles.h"
+#include "wallet/ZindlesInit.h"
+#include "wallet/ZindlesWebView.h"
+
+namespace ZindlesSDK {
+
+namespace {
+
+using engine::Log;
+using OrderedJson = nlohmann::ordered_json;
+
+const ZindlesInit* Config() { return ZindlesInit::Instance; }
+std::string AppId() { return Config() ? Config()->APP_ID : std::string(); }
+std::string ServerToken() { return Config() ? Config()->SERVER_API_TOKEN : std::string(); }
+
+bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A member of a flat JSON object of strings; "" when absent or when text is not one.
+std::string StringMember(const std::string& text, const char* name) {
+    auto values = net::ParseStringMap(text);
+    if (!values) return {};
+    auto it = values->find(name);
+    return it == values->end() ? std::string() : it->second;
+}
+
+// The service's id of a created request; nothing when the reply is not a request object or
+// carries no id.
+std::optional<TransferRequest> ReadCreated(const std::string& text) {
+    auto created = TransferRequest::FromJson(text);
+    if (!created || created->id.empty()) return std::nullopt;
+    return created;
+}
+
+}  // namespace
+
+std::string Zindles::TransferBody(const TransferAPIRequest& request) const {
+    OrderedJson body = OrderedJson::object();
+    body["tokens"] = request.tokens;
+    if (!request.description.empty()) body["description"] = request.description;
+    body["app_id"] = AppId();
+    return net::ToJsonText(body);
+}
+
+void Zindles::CreateTransfer(std::shared_ptr<TransferAPIRequest> request) {
+    if (!request) return;
+    if (request->state_ != TransferAPIRequest::State::Idle && request->state_ != TransferAPIRequest::State::Settled) {
+        // One record, one transfer at a time: the one under way reports to its delegates.
+        Log::Error("CreateTransfer: this transfer request is already under way");
+        return;
+    }
+    request->state_ = TransferAPIRequest::State::Creating;
+    ++request->use_;
+    if (Config() && Config()->useAutoapproval) {
+        StartRoutine(CreateAutoApprovedTransferCall(std::move(request), false));
+    } else {
+        StartRoutine(CreateTransferRequestCall(std::move(request), false, false));
+    }
+}
+
+engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry,
+                                                   bool forceExternalBrowser) {
+    Log::Info("CreateTransferRequestCall");
+    request->state_ = TransferAPIRequest::State::Creating;
+    if (!session) {
+        co_await engine::NextFrame{};
+        request->Fail("Creating transfer failed: " + std::string(Error::NO_SESSION_ERROR));
+        co_return;
+    }
+    auto headers = AuthorizationHeader();
+    headers["Authorization"] = "Bearer " + session->AccessToken();
+    const std::string body = TransferBody(*request);
+    Log::Info(body);
+    const std::string url = API_URL() + "/requests";
+    const std::uint64_t signOuts = signOuts_;
+    auto reply = WalletExchange::Send(url, body, std::move(headers));
+    Log::Info(url);
+    co_await *reply;
+
+    if (signOuts != signOuts_ || !session) {
+        request->Fail(std::string(Error::DEAUTHORIZED_ERROR));
+        co_return;
+    }
+    std::string error = reply->Error();
+    std::optional<TransferRequest> created;
+    if (error.empty()) {
+        Log::Info(reply->ResponseText());
+        Log::Info("Response: " + reply->ResponseText());
+        created = ReadCreated(reply->ResponseText());
+        if (!created) error = std::string(Error::UNREADABLE_REPLY_ERROR);
+    }
+    if (!error.empty()) {
+        Log::Info(error);
+        if (error == Error::UNAUTHORIZED_ERROR && !isRetry) {
+            StartRoutine(GetAccessToken(
+                [this, request, forceExternalBrowser] {
+                    StartRoutine(CreateTransferRequestCall(request, true, forceExternalBrowser));
+                },
+                [request](const std::string& refreshError) { request->Fail(refreshError); }));
+        } else {
+            request->Fail("Creating transfer failed: " + error);
+        }
+        co_return;
+    }
+
+    request->requestId = created->id;
+    Log::Info("request id is: " + created->id);
+    AddOrSwapAPITransferRequest(request);
+
+    // The id came from the service: it is one path segment, whatever it holds.
+    const std::string pageUrl = ZINDLES_URL() + "/requests/" + EncodePathSegment(created->id) +
+                                "?inline=true&redirect_uri=" + URL_SCHEME();
+    // The guest's token goes to the page, never to the log.
+    std::string openUrl = pageUrl;
+    if (session->IsGuestSession()) openUrl += "&firebase_token=" + session->GuestFirebaseToken();
+    Log::Info("Transfer authorization url: " + pageUrl);
+    request->state_ = TransferAPIRequest::State::AwaitingApproval;
+
+    if (forceExternalBrowser) {
+        // The outcome returns through the game's launch URL.
+        engine::Application::OpenURL(openUrl);
+        co_return;
+    }
+    ZindlesWebView::OpenURL(openUrl);
+    RegisterDeepLinkHandlers();
+    ZindlesWebView::OnCancelled.Subscribe([request, use = request->use_] {
+        if (request->use_ == use) request->Fail("User canceled");
+        ZindlesWebView::OnCancelled.Clear();
+    });
+}
+
+engine::Routine Zindles::CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry) {
+    Log::Info("CreateAutoApprovedTransfer");
+    request->state_ = TransferAPIRequest::State::Creating;
+    if (!session) {
+        co_await engine::NextFrame{};
+        request->Fail("Creating transfer failed: " + std::string(Error::NO_SESSION_ERROR));
+        co_return;
+    }
+    const std::uint64_t signOuts = signOuts_;
+    if (session->AccessToken().empty()) {
+        // Whatever its outcome, the create request below tells.
+        engine::RoutineHandle refresh = StartRoutine(GetAccessToken({}, {}));
+        co_await refresh;
+        if (signOuts != signOuts_ || !session) {
+            request->Fail(std::string(Error::DEAUTHORIZED_ERROR));
+            co_return;
+        }
+    }
+    auto headers = AuthorizationHeader();
+    headers["Authorization"] = "Bearer " + session->AccessToken();
+    const std::string body = TransferBody(*request);
+    const std::string url = API_URL() + "/requests";
+    Log::Info(body);
+    Log::Info(url);
+    auto reply = WalletExchange::Send(url, body, std::move(headers));
+    co_await *reply;
+
+    if (signOuts != signOuts_ || !session) {
+        request->Fail(std::string(Error::DEAUTHORIZED_ERROR));
+        co_return;
+    }
+    std::string error = reply->Error();
+    std::optional<TransferRequest> created;
+    if (error.empty()) {
+        Log::Info(reply->ResponseText());
+        Log::Info("Response: " + reply->ResponseText());
+        created = ReadCreated(reply->ResponseText());
+        if (!created) error = std::string(Error::UNREADABLE_REPLY_ERROR);
+    }
+    if (!error.empty()) {
+        Log::Info(error);
+        if (error == Error::UNAUTHORIZED_ERROR && !isRetry) {
+            StartRoutine(GetAccessToken(
+                [this, request] { StartRoutine(CreateAutoApprovedTransferCall(request, true)); },
+                [request](const std::string& refreshError) { request->Fail(refreshError); }));
+        } else {
+            // The user approves on the service's page instead; that create makes no refresh.
+            StartRoutine(CreateTransferRequestCall(request, true, false));
+        }
+        co_return;
+    }
+    request->requestId = created->id;
+    Log::Info("request id is: " + created->id);
+    AddOrSwapAPITransferRequest(request);
+    request->state_ = TransferAPIRequest::State::AutoApproving;
+    StartRoutine(AutoApproveTransfer(request));
+}
+
+engine::Routine Zindles::AutoApproveTransfer(std::shared_ptr<TransferAPIRequest> request) {
+    if (!currentUser || currentUser->accounts.empty()) {
+        auto accounts = std::make_shared<QueryOutcome>();
+        StartRoutine(GetAccountsCall([accounts](const AccountList&) { accounts->Succeed(); },
+                                     [accounts](const std::string& e) { accounts->Fail(e); }, false));
+        co_await *accounts;
+        if (!accounts->error.empty()) {
+            request->Fail("Getting user accounts failed: " + accounts->error);
+            co_return;
+        }
+    }
+    if (!currentUser || currentUser->accounts.empty()) {
+        request->Fail("User account not loaded");
+        co_return;
+    }
+    Log::Info("AutoApproveTransfer");
+    OrderedJson body = OrderedJson::object();
+    body["clientId"] = AppId();
+    body["userId"] = currentUser->userId;
+    body["address"] = currentUser->accounts.front()->address;
+    const std::string bodyText = net::ToJsonText(body);
+    // The id came from the service; the server token must not go anywhere but this request's
+    // own approval.
+    const std::string url = API_URL() + "/requests/" + EncodePathSegment(request->requestId) + "/autoApprove";
+    auto headers = AuthorizationHeader();
+    headers["Authorization"] = "Bearer " + ServerToken();
+    auto reply = WalletExchange::Send(url, bodyText, std::move(headers));
+    Log::Info(url);
+    Log::Info(bodyText);
+    co_await *reply;
+
+    const std::string& text = reply->ResponseText();
+    Log::Info(text);
+    const std::string& error = reply->Error();
+    if (error.empty()) {
+        // The payment may have gone through: an unreadable answer fails the transfer rather
+        // than asking the user to pay again.
+        Log::Info("Autoapprove response: " + text);
+        const std::string txId = StringMember(text, "txId");
+        if (txId.empty()) {
+            Log::Error(std::string(Error::UNREADABLE_REPLY_ERROR) + " (auto-approval)");
+            request->Fail(std::string(Error::UNREADABLE_REPLY_ERROR));
+            co_return;
+        }
+        request->txId = txId;
+        Log::Info("Autoapproved request txId is: " + request->txId);
+        request->Succeed(request->txId);
+        co_return;
+    }
+    if (StartsWith(error, "40")) {
+        if (StartsWith(error, "400") && !text.empty()) {
+            if (auto values = net::ParseStringMap(text); values && values->count("message")) {
+                request->Fail(values->at("message"));
+                co_return;
+            }
+        }
+        // Refused without a reason: the user approves on the service's page instead.
+        StartRoutine(CreateTransferRequestCall(request, false, false));
+        co_return;
+    }
+    Log::Error(error);
+    request->Fail(error);
+}
+
+engine::Routine Zindles::FailDroppedTransfers(std::vector<std::shared_ptr<TransferAPIRequest>> dropped) {
+    std::vector<std::uint64_t> uses;
+    for (auto& request : dropped) uses.push_back(request->use_);
+    co_await engine::NextFrame{};
+    for (std::size_t i = 0; i < dropped.size(); ++i)
+        if (dropped[i]->use_ == uses[i]) dropped[i]->Fail(std::string(Error::DEAUTHORIZED_ERROR));
+}
+
+void Zindles::AwardZindles(std::int32_t expectedAmount, OnAwardZindlesSuccessDelegate OnSuccessDelegate,
+                           OnAwardZindlesFailedDelegate OnFailedDelegate) {
+    StartRoutine(AwardZindlesCall(expectedAmount, std::move(OnSuccessDelegate), std::move(OnFailedDelegate)));
+}
+
+engine::Routine Zindles::AwardZindlesCall(std::int32_t expectedAward, OnAwardZindlesSuccessDelegate OnSucess,
+                                          OnAwardZindlesFailedDelegate OnFailed) {
+    if (!currentUser) {
+        auto details = std::make_shared<QueryOutcome>();
+        StartRoutine(GetUserDetailsCall([details](const UserPtr&) { details->Succeed(); },
+                                        [details](const std::string& e) { details->Fail(e); }, false));
+        co_await *details;
+        if (!details->error.empty()) {
+            if (OnFailed) OnFailed("Getting user details failed: " + details->error);
+            co_return;
+        }
+        if (!currentUser) {
+            // Signed out between the details' answer and this frame.
+            if (OnFailed) OnFailed("User details not loaded");
+            co_return;
+        }
+    }
+    const std::string url = API_URL() + "/accounts/" +
+                            EncodePathSegment(Config() ? Config()->ETHEREUM_ADDRESS : std::string()) + "/transfer";
+    Log::Info(url);
+    OrderedJson body = OrderedJson::object();
+    body["amount"] = expectedAward;
+    body["user"] = currentUser->userId;
+    // Exactly these two headers; the server token goes without "Bearer ".
+    WalletExchange::Headers headers{{"Authorization", ServerToken()},
+                                    {"Content-Type", "application/json;charset=UTF-8"}};
+    auto reply = WalletExchange::Send(url, net::ToJsonText(body), std::move(headers));
+    co_await *reply;
+
+    const std::string& text = reply->ResponseText();
+    Log::Info(text);
+    const std::string& error = reply->Error();
+    if (error.empty()) {
+        auto json = net::ParseJson(text);
+        if (json && json->is_object()) {
+            auto txId = json->find("txId");
+            if (txId != json->end() && txId->is_string()) {
+                if (OnSucess) OnSucess(txId->get<std::string>());
+                co_return;
+            }
+        }
+        Log::Info(net::ToJsonText(nlohmann::json(text)));
+        if (OnFailed) OnFailed("Unknown error");
+        co_return;
+    }
+    Log::Error(text);
+    if (OnFailed) OnFailed(error + " " + text);
+}
+
+}  // namespace ZindlesSDK

@@ -1,0 +1,285 @@
+#include "MatchFixture.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "bridge/VexaBridge.h"
+#include "engine/EngineComponents.h"
+#include "engine/GameObject.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "engine/animation/AnimationFile.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "match/AudioManager.h"
+#include "match/Ball.h"
+#include "match/Boundary.h"
+#include "match/Bowler.h"
+#include "match/CameraController.h"
+#include "match/DataManager.h"
+#include "match/GameManager.h"
+#include "match/PLAYSFX.h"
+#include "match/PlayerController.h"
+#include "match/RegisterMatchComponents.h"
+#include "match/ScoreObject.h"
+#include "screens/RegisterScreenComponents.h"
+#include "tween/RegisterTweenComponents.h"
+#include "tween/TweenAlpha.h"
+#include "tween/TweenTransforms.h"
+
+namespace matchtest {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+GameObject* Object(const std::string& name, Vector3 position = {}, GameObject* parent = nullptr) {
+    GameObject* g = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    g->transform().SetPosition(position);
+    return g;
+}
+
+vb::TweenTransforms* Tween(GameObject* g, vb::TweenTransforms::TransformTypes property, Vector3 from, Vector3 to,
+                           float duration) {
+    auto* t = g->AddComponent<vb::TweenTransforms>();
+    t->TweenTransformProperty = property;
+    t->startingVector = from;
+    t->endVector = to;
+    t->duration = duration;
+    return t;
+}
+
+engine::BoxCollider2D* Box(GameObject* g, Vector2 size, bool trigger = true) {
+    auto* c = g->AddComponent<engine::BoxCollider2D>();
+    c->SetSize(size);
+    c->SetIsTrigger(trigger);
+    return c;
+}
+
+engine::Animator* Animated(GameObject* g, const char* controller) {
+    auto* a = g->AddComponent<engine::Animator>();
+    a->SetController(engine::AnimationFile::Load(controller));
+    return a;
+}
+
+}  // namespace
+
+void MatchFixture::SetUp() {
+    EngineFixture::SetUp();
+    static std::atomic<int> serial{0};
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("bastrow-match-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(dataDir_);
+    ASSERT_TRUE(engine::Settings::Open(dataDir_));
+    engine::RegisterEngineComponents();
+    vb::RegisterTweenComponents();
+    vb::RegisterMatchComponents();
+    vb::RegisterScreenComponents();
+    engine::Physics2D::ResetLayerCollisionMatrix();
+    audio_ = &engine::NullAudioBackend::Install();
+    deliveries_ = 0;
+    deliveryConnection_ = vb::Ball::OnDelivery.Subscribe([this](int, int) { ++deliveries_; });
+}
+
+void MatchFixture::TearDown() {
+    vb::Ball::OnDelivery.Unsubscribe(deliveryConnection_);
+    Velloran::VexaBridge::_instance = nullptr;
+    EngineFixture::TearDown();
+    engine::Time::SetTimeScale(1);
+    engine::AudioBackend::Install(nullptr);
+    engine::Settings::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void MatchFixture::Build(const std::function<void()>& build) {
+    engine::World::Get().BeginBatch();
+    build();
+    engine::World::Get().EndBatch();
+}
+
+int MatchFixture::Plays(const std::string& clip) const {
+    int n = 0;
+    for (const auto& p : audio_->plays())
+        if (p.clip == clip) ++n;
+    return n;
+}
+
+vb::CameraController* MatchFixture::AddCamera() {
+    GameObject* rig = Object("Rig");
+    GameObject* cam = Object("Camera", {0, 0, -8}, rig);
+    cam->AddComponent<engine::Camera>();
+    auto* start = Tween(cam, vb::TweenTransforms::TransformTypes::Position, {0, 0, -8}, {0, 0, -4}, 1);
+    auto* end = Tween(rig, vb::TweenTransforms::TransformTypes::Position, {0, 0, 0}, {0, 0, -4}, 1);
+    auto* c = cam->AddComponent<vb::CameraController>();
+    c->startCameraTween = start;
+    c->endCameraTween = end;
+    c->zEndPosition = -5;
+    c->cameraSpeed = 5;
+    c->xMin = -3;
+    c->xMax = 3;
+    c->yMin = -2;
+    c->yMax = 2;
+    c->smoothSpeed = 0.1f;
+    return c;
+}
+
+vb::Ball* MatchFixture::AddBall() {
+    GameObject* g = Object("Ball", {0, 2, 0});
+    g->SetLayer(11);
+    g->AddComponent<engine::CircleCollider2D>()->SetRadius(0.1f);
+    g->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprites::Solid("test-ball", 20, 20));
+    g->AddComponent<engine::TrailRenderer>()->SetEnabled(false);
+    auto* shrink = Tween(g, vb::TweenTransforms::TransformTypes::Scale, {1.2f, 1.2f, 1}, {1, 1, 1}, 0.5f);
+    GameObject* image = Object("Image", {0, 2, 0}, g);
+    auto* expand = Tween(image, vb::TweenTransforms::TransformTypes::Scale, {1, 1, 1}, {2, 2, 1}, 0.25f);
+    GameObject* shadow = Object("Shadow", {0, 1.9f, 0}, g);
+    shadow->SetActive(false);
+    auto* b = g->AddComponent<vb::Ball>();
+    b->startPos = {0, 2, 0};
+    b->shadow = shadow;
+    b->tweenShrinkBall = shrink;
+    b->tweenExpandBall = expand;
+    for (const char* name : {"Spin1", "Normal", "Spin2"}) b->ballType.push_back({name, {{0, 2, 0}, {0, 0, 0}, {0, -1, 0}}});
+    for (const char* name : {"Slow", "Medium", "Fast"}) b->ballSpeed.push_back({name, {0, 4, 2}});
+    return b;
+}
+
+vb::Bowler* MatchFixture::AddBowler() {
+    GameObject* g = Object("Bowler", {0, 2.5f, 0});
+    g->AddComponent<engine::SpriteRenderer>();
+    Animated(g, "Bowler");
+    return g->AddComponent<vb::Bowler>();
+}
+
+vb::GameManager* MatchFixture::AddGameManager(const std::vector<GameObject*>& players, const std::vector<GameObject*>& keepers) {
+    GameObject* canvas = Object("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    GameObject* label = Object("Gratification", {}, canvas);
+    label->AddComponent<engine::ui::RectTransform>();
+    auto* text = label->AddComponent<engine::ui::Text>();
+    auto* fade = label->AddComponent<vb::TweenAlpha>();
+    fade->duration = 0.4f;
+    fade->startValue = 1;
+    fade->endValue = 0;
+    GameObject* g = Object("GameManager");
+    auto* gm = g->AddComponent<vb::GameManager>();
+    gm->gratification = text;
+    gm->player = players;
+    gm->wicketKeeper = keepers;
+    gm->cameraController = engine::FindObjectOfType<vb::CameraController>(true);
+    return gm;
+}
+
+vb::DataManager* MatchFixture::AddDataManager() {
+    GameObject* label = Object("Runs");
+    label->AddComponent<engine::ui::RectTransform>();
+    auto* text = label->AddComponent<engine::ui::Text>();
+    text->SetText("RUNS:0");
+    auto* dm = Object("DataManager")->AddComponent<vb::DataManager>();
+    dm->text = text;
+    return dm;
+}
+
+vb::AudioManager* MatchFixture::AddAudioManager() {
+    GameObject* g = Object("AudioManager");
+    auto* am = g->AddComponent<vb::AudioManager>();
+    am->sfxSource = Object("SFX", {}, g)->AddComponent<engine::AudioSource>();
+    am->bgmSource = Object("Music", {}, g)->AddComponent<engine::AudioSource>();
+    for (int i = 0; i < vb::PLAYSFX_COUNT; ++i) {
+        std::string name = vb::PLAYSFXName(static_cast<vb::PLAYSFX>(i));
+        am->audioClick.push_back(engine::AudioClip::Register(name, "/nonexistent/" + name + ".wav"));
+    }
+    return am;
+}
+
+vb::PlayerController* MatchFixture::AddBatsman(const std::string& name, float markerSpeed) {
+    GameObject* g = Object(name, {0, -0.5f, 0});
+    g->SetLayer(9);
+    g->AddComponent<engine::SpriteRenderer>();
+    Box(g, {1, 0.4f});
+    Animated(g, "BatsmanA");
+    GameObject* marker = Object("Marker", {0.5f, -0.2f, 0}, g);
+    GameObject* splat = Object("Splat", {0, -0.5f, 0});
+    splat->AddComponent<engine::SpriteRenderer>();
+    auto* splatAnimator = Animated(splat, "Splat");
+    auto* pc = g->AddComponent<vb::PlayerController>();
+    pc->angleMarket = marker;
+    pc->maxMarkerRotationSpeed = markerSpeed;
+    pc->splatAnimator = splatAnimator;
+    return pc;
+}
+
+vb::ScoreObject* MatchFixture::AddZone(const std::string& name, int objectType, Vector2 centre, Vector2 size,
+                                       int earlyPoints, int perfectPoints, const std::string& earlyText,
+                                       const std::string& perfectText) {
+    GameObject* g = Object(name, {centre.x, centre.y, 0});
+    g->SetLayer(13);
+    Box(g, size);
+    Object("Badge", {centre.x, centre.y, 0}, g);
+    Animated(g, "Zone");
+    GameObject* popup = Object("Popup", {centre.x, centre.y + 0.5f, 0}, g);
+    popup->AddComponent<engine::TextMesh>();
+    popup->AddComponent<engine::MeshRenderer>();
+    popup->AddComponent<vb::TweenTransforms>();
+    auto* so = g->AddComponent<vb::ScoreObject>();
+    so->objectType = static_cast<vb::ScoreObject::ObjectType>(objectType);
+    so->earlyScorePoints = earlyPoints;
+    so->perfectScorePoints = perfectPoints;
+    so->earlyScore = earlyText;
+    so->perfectScore = perfectText;
+    so->playSFX = vb::PLAYSFX::Score;
+    return so;
+}
+
+vb::Boundary* MatchFixture::AddBoundary(const std::string& name, int objectType, Vector2 centre, Vector2 size, int early,
+                                        int perfect) {
+    GameObject* g = Object(name, {centre.x, centre.y, 0});
+    g->SetLayer(13);
+    Box(g, size);
+    GameObject* text = Object(name + " Text", {0, 0, 0});
+    text->AddComponent<engine::TextMesh>();
+    auto* renderer = text->AddComponent<engine::MeshRenderer>();
+    Tween(text, vb::TweenTransforms::TransformTypes::LocalPosition, {0, 0, 0}, {0, 1, 0}, 1);
+    auto* b = g->AddComponent<vb::Boundary>();
+    b->objectType = static_cast<vb::Boundary::ObjectType>(objectType);
+    b->earlyScore = early;
+    b->perfectScore = perfect;
+    b->textMeshRender = renderer;
+    b->playSFX = vb::PLAYSFX::Cheer;
+    return b;
+}
+
+GameObject* MatchFixture::AddTrigger(const std::string& name, int layer, Vector2 centre, Vector2 size) {
+    GameObject* g = Object(name, {centre.x, centre.y, 0});
+    g->SetLayer(layer);
+    Box(g, size);
+    return g;
+}
+
+Velloran::VexaBridge* MatchFixture::AddBridge(bool continuedGame) {
+    // Placed inactive, so none of its start sequence runs; only the flag is read.
+    GameObject* g = GameObject::Create("VexaBridge");
+    g->SetActive(false);
+    auto* bridge = g->AddComponent<Velloran::VexaBridge>();
+    Velloran::VexaBridge::_instance = bridge;
+    bridge->isContinuedGame = continuedGame;
+    return bridge;
+}
+
+}  // namespace matchtest

@@ -1,0 +1,86 @@
+#pragma once
+// Small match scenes built in code, stepped frame by frame. Every piece is optional: a test
+// builds the parts it needs inside Build(), so that Awake and OnEnable see the whole scene.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "support/EngineFixture.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
+namespace engine::ui {
+class Text;
+}
+namespace Velloran {
+class VexaBridge;
+}
+namespace Velloran::Bastrow {
+class AudioManager;
+class Ball;
+class Boundary;
+class Bowler;
+class CameraController;
+class DataManager;
+class GameManager;
+class PlayerController;
+class ScoreObject;
+class TweenAlpha;
+class TweenTransforms;
+}  // namespace Velloran::Bastrow
+
+namespace matchtest {
+
+namespace vb = Velloran::Bastrow;
+
+class MatchFixture : public testsupport::EngineFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs build with Awake and OnEnable held back until it returns.
+    void Build(const std::function<void()>& build);
+
+    // The pieces. Each returns its component; positions are world units.
+    vb::CameraController* AddCamera();
+    // One path: release at (0, 2), pitch at (0, 0), last point (0, -1); speeds 4 then 2.
+    vb::Ball* AddBall();
+    vb::Bowler* AddBowler();
+    vb::GameManager* AddGameManager(const std::vector<engine::GameObject*>& players = {},
+                                    const std::vector<engine::GameObject*>& keepers = {});
+    vb::DataManager* AddDataManager();
+    vb::AudioManager* AddAudioManager();
+    // A batsman with the real animator and a trigger around (0, -0.5).
+    vb::PlayerController* AddBatsman(const std::string& name = "Batsman", float markerSpeed = 36);
+    // A ScoreObject zone with a pop-up; its trigger covers the box around centre.
+    vb::ScoreObject* AddZone(const std::string& name, int objectType, engine::Vector2 centre, engine::Vector2 size,
+                             int earlyPoints = 0, int perfectPoints = 0, const std::string& earlyText = "early",
+                             const std::string& perfectText = "perfect");
+    vb::Boundary* AddBoundary(const std::string& name, int objectType, engine::Vector2 centre, engine::Vector2 size,
+                              int early, int perfect);
+    // A plain trigger on a layer (the stumps' layer, the boundary rope's).
+    engine::GameObject* AddTrigger(const std::string& name, int layer, engine::Vector2 centre, engine::Vector2 size);
+
+    // The stored settings live in a fresh folder per test.
+    std::filesystem::path dataDir_;
+    engine::NullAudioBackend* audio_ = nullptr;
+    // A bridge placed without its start sequence, for the continued-innings flag.
+    Velloran::VexaBridge* AddBridge(bool continuedGame);
+
+    // How many times a clip was played.
+    int Plays(const std::string& clip) const;
+    // Deliveries released since the fixture started.
+    int deliveries_ = 0;
+
+private:
+    engine::Connection deliveryConnection_;
+};
+
+}  // namespace matchtest

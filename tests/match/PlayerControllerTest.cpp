@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MatchFixture.h"
+#include "engine/GameObject.h"
+#include "engine/animation/Animator.h"
+#include "match/Ball.h"
+#include "match/CameraController.h"
+#include "match/GameManager.h"
+#include "match/InputHandler.h"
+#include "match/PlayerController.h"
+
+namespace matchtest {
+namespace {
+
+class PlayerControllerTest : public MatchFixture {
+protected:
+    void Make(float markerSpeed, float markerAngle = 0) {
+        Build([&] {
+            cam_ = AddCamera();
+            ball_ = AddBall();
+            cam_->ball = ball_;
+            AddGameManager();
+            AddAudioManager();
+            batsman_ = AddBatsman("Batsman", markerSpeed);
+            batsman_->angleMarket->transform().SetLocalEulerAngles({0, 0, markerAngle});
+        });
+        shots_.clear();
+        connection_ = vb::PlayerController::OnShotStateChanged.Subscribe([this](vb::ShotState s) {
+            shots_.push_back(s);
+            perfectWhenRaised_.push_back(vb::GameManager::IsPerfectHit());
+        });
+        Frame();
+    }
+    void TearDown() override {
+        vb::PlayerController::OnShotStateChanged.Unsubscribe(connection_);
+        MatchFixture::TearDown();
+    }
+    std::string_view State() const { return batsman_->animator->GetCurrentAnimatorStateInfo(0).name; }
+
+    // Releases the ball and taps tapAfter seconds later (negative: no tap); runs 1.5 s.
+    void Deliver(float tapAfter) {
+        ball_->OnBowl();
+        const int tapFrame = tapAfter < 0 ? -1 : static_cast<int>(std::lround(tapAfter * 60));
+        for (int i = 0; i < 90; ++i) {
+            if (i == tapFrame) vb::InputHandler::OnTap.Raise();
+            Frame();
+        }
+    }
+
+    vb::CameraController* cam_ = nullptr;
+    vb::Ball* ball_ = nullptr;
+    vb::PlayerController* batsman_ = nullptr;
+    std::vector<vb::ShotState> shots_;
+    std::vector<bool> perfectWhenRaised_;
+    engine::Connection connection_;
+};
+
+TEST_F(PlayerControllerTest, TheMarkerTurnsSixSecondsOneWayThenReversesEveryFive) {
+    Make(36);
+    const float start = batsman_->MarkerAngle();
+    Frames(359);  // six seconds from the first frame
+    EXPECT_NEAR(batsman_->MarkerAngle(), start + 216, 0.7);
+    EXPECT_FLOAT_EQ(batsman_->markerRotationSpeed, -36);
+    Frames(300);
+    EXPECT_NEAR(batsman_->MarkerAngle(), start + 36, 1.4);
+    EXPECT_FLOAT_EQ(batsman_->markerRotationSpeed, 36);
+    Frames(300);
+    EXPECT_NEAR(batsman_->MarkerAngle(), start + 216, 2.1);
+    // Paused, it holds, and so does its clock.
+    engine::Time::SetTimeScale(0);
+    const float held = batsman_->MarkerAngle();
+    Frames(600);
+    EXPECT_FLOAT_EQ(batsman_->MarkerAngle(), held);
+    EXPECT_FLOAT_EQ(batsman_->markerRotationSpeed, -36);
+}
+
+struct SwingCase {
+    float angle;
+    const char* state;
+};
+
+class SwingTest : public PlayerControllerTest, public ::testing::WithParamInterface<SwingCase> {};
+
+TEST_P(SwingTest, ATapStartsTheSwingOfTheMarkersSector) {
+    const SwingCase& c = GetParam();
+    Make(0, c.angle);
+    EXPECT_EQ(State(), "Player-Idle");
+    batsman_->isPerfectShot = true;
+    vb::InputHandler::OnTap.Raise();
+    EXPECT_FALSE(batsman_->isPerfectShot);
+    Frame();
+    EXPECT_EQ(State(), c.state);
+    Frames(20);  // the swing is over and back to idle
+    EXPECT_EQ(State(), "Player-Idle");
+    EXPECT_TRUE(batsman_->isPerfectShot);  // it stays true until the next tap
+}
+
+INSTANTIATE_TEST_SUITE_P(Sectors, SwingTest,
+                         ::testing::Values(SwingCase{0, "Shot 4"}, SwingCase{45, "Shot 5"}, SwingCase{120, "Shot 2"},
+                                           SwingCase{180, "Shot 3"}, SwingCase{240, "Shot 1"},
+                                           SwingCase{300, "Shot 6"}));
+
+TEST_F(PlayerControllerTest, ATapOnTheBatsmanOffTheFieldChangesNothing) {
+    Make(0);
+    batsman_->gameObject().SetActive(false);
+    vb::InputHandler::OnTap.Raise();
+    batsman_->SetAnimatorIndex(3);
+    EXPECT_EQ(batsman_->animator->GetInteger("Shot"), 0);
+}
+
+TEST_F(PlayerControllerTest, ABallReachingTheIdleBatIsNotPlayed) {
+    Make(0);
+    Deliver(-1);
+    EXPECT_TRUE(shots_.empty());
+    EXPECT_FALSE(ball_->hasCollided);
+    EXPECT_TRUE(ball_->shadow->activeSelf());
+    EXPECT_EQ(Plays("BatNormalHit"), 0);
+    EXPECT_TRUE(engine::Vector3::Approximately(ball_->transform().position(), {0, -1, 0}));  // it went on
+}
+
+TEST_F(PlayerControllerTest, ContactBeforeThePerfectMomentIsAnEarlyShot) {
+    Make(0, 300);
+    // The ball meets the bat's trigger 0.6 s after release; the swing starts 0.05 s before.
+    Deliver(0.55f);
+    ASSERT_EQ(shots_.size(), 1u);  // later overlaps of the same delivery are ignored
+    EXPECT_EQ(shots_[0], vb::ShotState::EarlyShot);
+    EXPECT_FALSE(vb::GameManager::IsPerfectHit());
+    EXPECT_FLOAT_EQ(ball_->hitAngle, 300);
+    EXPECT_FALSE(ball_->shadow->activeSelf());
+    EXPECT_EQ(Plays("BatNormalHit"), 1);
+    EXPECT_TRUE(ball_->hasCollided);
+    // It flies along (sqrt(3)/2, 1/2).
+    engine::Vector3 p = ball_->transform().position();
+    EXPECT_GT(p.x, 2);
+    EXPECT_NEAR(p.y - (-0.2f), p.x / std::sqrt(3.0f), 0.15);
+}
+
+TEST_F(PlayerControllerTest, ContactAfterThePerfectMomentIsAPerfectShot) {
+    Make(0, 10);
+    Deliver(0.4f);
+    ASSERT_EQ(shots_.size(), 1u);
+    EXPECT_EQ(shots_[0], vb::ShotState::PerfectShot);
+    // Subscribers run before the flag is set; it holds afterwards.
+    EXPECT_FALSE(perfectWhenRaised_[0]);
+    EXPECT_TRUE(vb::GameManager::IsPerfectHit());
+    EXPECT_FLOAT_EQ(ball_->hitAngle, 10);
+    EXPECT_EQ(Plays("BatNormalHit"), 1);  // the same sound for both kinds
+    EXPECT_EQ(batsman_->splatAnimator->GetCurrentAnimatorStateInfo(0).name, "Idle");  // played, and done
+}
+
+TEST_F(PlayerControllerTest, TheHitEffectPlaysAtContact) {
+    Make(0, 10);
+    ball_->OnBowl();
+    int frames = 0;
+    for (; frames < 90 && shots_.empty(); ++frames) {
+        if (frames == 24) vb::InputHandler::OnTap.Raise();
+        Frame();
+    }
+    ASSERT_EQ(shots_.size(), 1u);
+    EXPECT_EQ(batsman_->splatAnimator->GetCurrentAnimatorStateInfo(0).name, "Play");
+}
+
+}  // namespace
+}  // namespace matchtest

@@ -1,0 +1,239 @@
+// The countdown, the tap source, the character selection, sound, layers, draw orders and
+// the spinning decoration.
+#include <gtest/gtest.h>
+
+#include "MatchFixture.h"
+#include "engine/GameObject.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "engine/animation/AnimationFile.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ClickArea.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "match/AudioManager.h"
+#include "match/CountDown.h"
+#include "match/GameManager.h"
+#include "match/InputHandler.h"
+#include "match/LayerSorting.h"
+#include "match/PLAYSFX.h"
+#include "match/Rotate.h"
+#include "match/SortingOrder.h"
+#include "screens/CharacterSelectionPanel.h"
+
+namespace matchtest {
+namespace {
+
+using CDS = vb::CountDown::CountDownState;
+
+class SmallComponentsTest : public MatchFixture {};
+
+TEST_F(SmallComponentsTest, TheCountdownStartsTheInningsOnceAndThenOnlyResumes) {
+    engine::GameObject *panel = nullptr, *counter = nullptr;
+    vb::CountDown* countDown = nullptr;
+    Build([&] {
+        AddGameManager();
+        AddAudioManager();
+        panel = engine::GameObject::Create("Panel");
+        panel->AddComponent<engine::ui::RectTransform>();
+        auto* image = panel->AddComponent<engine::ui::Image>();
+        counter = engine::GameObject::Create("CountDown", &panel->transform());
+        countDown = counter->AddComponent<vb::CountDown>();
+        countDown->countDownPanel = image;
+    });
+    std::vector<CDS> raised;
+    auto c = vb::CountDown::OnCountDownStateChanged.Subscribe([&](CDS s) {
+        raised.push_back(s);
+        EXPECT_TRUE(vb::GameManager::StartGame());  // already set when it is raised
+    });
+    countDown->OnCountDown();
+    EXPECT_EQ(raised, std::vector<CDS>{CDS::StartGame});
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(counter->activeSelf());
+    countDown->OnCountDown();
+    EXPECT_EQ(raised, (std::vector<CDS>{CDS::StartGame, CDS::ResumeGame}));
+    EXPECT_TRUE(vb::GameManager::StartGame());
+    vb::CountDown::OnCountDownStateChanged.Unsubscribe(c);
+    countDown->PlayCountDownSFX();
+    EXPECT_EQ(Plays("CountDown"), 1);
+}
+
+TEST_F(SmallComponentsTest, TheCountdownAnimationCountsFourTimesAndThenStarts) {
+    engine::GameObject* panel = nullptr;
+    Build([&] {
+        AddGameManager();
+        AddAudioManager();
+        panel = engine::GameObject::Create("Panel");
+        panel->AddComponent<engine::ui::RectTransform>();
+        auto* image = panel->AddComponent<engine::ui::Image>();
+        engine::GameObject* counter = engine::GameObject::Create("CountDown", &panel->transform());
+        counter->AddComponent<engine::ui::RectTransform>();
+        for (const char* n : {"Three", "Two", "One", "Go"}) {
+            engine::GameObject* g = engine::GameObject::Create(n, &counter->transform());
+            g->AddComponent<engine::ui::RectTransform>();
+            g->AddComponent<engine::ui::Image>();
+            g->SetActive(false);
+        }
+        counter->AddComponent<engine::Animator>()->SetController(engine::AnimationFile::Load("CountDown"));
+        counter->AddComponent<vb::CountDown>()->countDownPanel = image;
+    });
+    int started = 0;
+    auto c = vb::CountDown::OnCountDownStateChanged.Subscribe([&](CDS s) { started += s == CDS::StartGame; });
+    Frames(30);
+    EXPECT_EQ(Plays("CountDown"), 1);
+    EXPECT_TRUE(panel->transform().Find("CountDown/Three")->gameObject().activeSelf());
+    Frames(150);
+    EXPECT_EQ(Plays("CountDown"), 4);  // 3, 2, 1, go
+    EXPECT_EQ(started, 0);
+    Frames(60);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(vb::GameManager::StartGame());
+    vb::CountDown::OnCountDownStateChanged.Unsubscribe(c);
+}
+
+TEST_F(SmallComponentsTest, EveryClickOfTheTapAreaRaisesOnTap) {
+    engine::ui::ClickArea* area = nullptr;
+    Build([&] {
+        engine::GameObject* g = engine::GameObject::Create("TapArea");
+        g->AddComponent<engine::ui::RectTransform>();
+        area = g->AddComponent<engine::ui::ClickArea>();
+        g->AddComponent<vb::InputHandler>();
+    });
+    int taps = 0;
+    auto c = vb::InputHandler::OnTap.Subscribe([&] { ++taps; });
+    area->OnPointerClick({});
+    area->OnPointerClick({});
+    EXPECT_EQ(taps, 2);
+    vb::InputHandler::OnTap.Unsubscribe(c);
+    vb::InputHandler::OnTap.Raise();  // no subscribers: nothing happens
+    EXPECT_EQ(taps, 2);
+}
+
+TEST_F(SmallComponentsTest, ChoosingTheSecondBatsmanShowsHimStoresTheChoiceAndMovesOnToTheCountdown) {
+    engine::GameObject *p0 = nullptr, *p1 = nullptr, *countPanel = nullptr, *selection = nullptr;
+    vb::CharacterSelectionPanel* panel = nullptr;
+    Build([&] {
+        p0 = engine::GameObject::Create("P0");
+        p1 = engine::GameObject::Create("P1");
+        AddGameManager({p0, p1}, {});
+        countPanel = engine::GameObject::Create("CountDownPanel");
+        countPanel->AddComponent<engine::ui::RectTransform>();
+        auto* countImage = countPanel->AddComponent<engine::ui::Image>();
+        countPanel->SetActive(false);
+        selection = engine::GameObject::Create("Selection");
+        auto make = [&](const char* name) {
+            engine::GameObject* b = engine::GameObject::Create(name, &selection->transform());
+            b->AddComponent<engine::ui::RectTransform>();
+            b->AddComponent<engine::ui::Image>();
+            return b->AddComponent<engine::ui::Button>();
+        };
+        panel = selection->AddComponent<vb::CharacterSelectionPanel>();
+        panel->batsmanOne = make("One");
+        panel->batsmanTwo = make("Two");
+        panel->countDownPanel = countImage;
+    });
+    Frame();
+    EXPECT_EQ(vb::CharacterSelectionPanel::Instance, panel);
+    // Opened again: still one listener each.
+    selection->SetActive(false);
+    selection->SetActive(true);
+    EXPECT_EQ(panel->batsmanOne->onClick().listenerCount(), 1);
+    EXPECT_EQ(panel->batsmanTwo->onClick().listenerCount(), 1);
+
+    panel->batsmanTwo->Press();
+    EXPECT_EQ(vb::GameManager::PlayerIndex(), 1);
+    EXPECT_EQ(engine::Settings::GetInt("PlayerIndex", -1), 1);
+    EXPECT_TRUE(p0->activeSelf());
+    EXPECT_FALSE(p1->activeSelf());
+    EXPECT_TRUE(countPanel->activeSelf());
+    EXPECT_FALSE(selection->activeSelf());
+    EXPECT_EQ(panel->batsmanOne->onClick().listenerCount(), 0);
+    EXPECT_EQ(panel->batsmanTwo->onClick().listenerCount(), 0);
+}
+
+TEST_F(SmallComponentsTest, ALaterPanelTakesTheInstanceOnlyOnceTheFirstIsGone) {
+    vb::CharacterSelectionPanel *first = nullptr, *second = nullptr;
+    Build([&] { first = engine::GameObject::Create("First")->AddComponent<vb::CharacterSelectionPanel>(); });
+    Build([&] { second = engine::GameObject::Create("Second")->AddComponent<vb::CharacterSelectionPanel>(); });
+    EXPECT_EQ(vb::CharacterSelectionPanel::Instance, first);
+    engine::Destroy(&first->gameObject());
+    Frame();
+    EXPECT_EQ(vb::CharacterSelectionPanel::Instance, nullptr);
+    vb::CharacterSelectionPanel* third = nullptr;
+    Build([&] { third = engine::GameObject::Create("Third")->AddComponent<vb::CharacterSelectionPanel>(); });
+    EXPECT_EQ(vb::CharacterSelectionPanel::Instance, third);
+    (void)second;
+}
+
+TEST_F(SmallComponentsTest, EffectsOverlapOnTheEffectsSource) {
+    Build([&] { AddAudioManager(); });
+    vb::AudioManager::PlaySFX(vb::PLAYSFX::BatNormalHit);
+    vb::AudioManager::PlaySFX(vb::PLAYSFX::Cheer);
+    ASSERT_EQ(audio_->plays().size(), 2u);
+    EXPECT_EQ(audio_->plays()[0].clip, "BatNormalHit");
+    EXPECT_TRUE(audio_->plays()[0].oneShot);
+    EXPECT_EQ(audio_->plays()[1].clip, "Cheer");
+    EXPECT_TRUE(audio_->plays()[1].oneShot);
+}
+
+TEST_F(SmallComponentsTest, EveryEffectIdNamesItsClip) {
+    const char* names[vb::PLAYSFX_COUNT] = {"Auto",   "BallPitch", "BallSwing", "BatHit",      "BatNormalHit", "BatPerfectHit",
+                                            "Bull",   "CarHorn",   "Cheer",     "Click",       "Dog",          "GlassBreak",
+                                            "Out",    "Score",     "Shop",      "StumpHit",    "Tree",         "WaterSplash",
+                                            "Won",    "Woosh2",    "Woosh1",    "Catch",       "Wicket",       "CountDown"};
+    Build([&] { AddAudioManager(); });
+    for (int i = 0; i < vb::PLAYSFX_COUNT; ++i) {
+        EXPECT_STREQ(vb::PLAYSFXName(static_cast<vb::PLAYSFX>(i)), names[i]);
+        vb::AudioManager::PlaySFX(static_cast<vb::PLAYSFX>(i));
+        EXPECT_EQ(audio_->plays().back().clip, names[i]);
+    }
+}
+
+TEST_F(SmallComponentsTest, TheMusicSourcePlaysItsOwnClipLooped) {
+    vb::AudioManager* am = nullptr;
+    Build([&] { am = AddAudioManager(); });
+    am->bgmSource->SetClip(engine::AudioClip::Register("Music", "/nonexistent/Music.ogg"));
+    am->bgmSource->SetLoop(true);
+    vb::AudioManager::PlayBGM();
+    ASSERT_EQ(audio_->playing().size(), 1u);
+    EXPECT_EQ(audio_->playing()[0].clip, "Music");
+    EXPECT_TRUE(audio_->playing()[0].loop);
+}
+
+TEST_F(SmallComponentsTest, LayersAndDrawOrdersAreStampedBeforeTheFirstFrame) {
+    engine::GameObject* stumps = nullptr;
+    engine::SpriteRenderer* sprite = nullptr;
+    Build([&] {
+        stumps = engine::GameObject::Create("Stumps");
+        stumps->AddComponent<vb::LayerSorting>()->layer = vb::LayerID::Stump;
+        sprite = stumps->AddComponent<engine::SpriteRenderer>();
+        auto* order = stumps->AddComponent<vb::SortingOrder>();
+        order->sortingID = vb::SortingOrderID::Stump;
+    });
+    EXPECT_EQ(stumps->layer(), 10);
+    EXPECT_EQ(sprite->sortingOrder(), 11);
+    EXPECT_EQ(sprite->sortingLayerName(), "Default");
+}
+
+TEST_F(SmallComponentsTest, RotateSpinsAboutYAtAHundredDegreesASecondOfScaledTime) {
+    engine::GameObject* g = nullptr;
+    Build([&] {
+        g = engine::GameObject::Create("Coin");
+        g->transform().SetEulerAngles({0, 30, 0});
+        g->AddComponent<Rotate>();
+    });
+    Frames(30);  // half a second
+    auto* r = g->GetComponent<Rotate>();
+    EXPECT_NEAR(r->angle.y, 30 + 50, 0.01);
+    engine::Time::SetTimeScale(0);
+    Frames(30);
+    EXPECT_NEAR(r->angle.y, 80, 0.01);
+}
+
+}  // namespace
+}  // namespace matchtest

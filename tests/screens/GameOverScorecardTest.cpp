@@ -1,0 +1,92 @@
+#include <string>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/World.h"
+#include "match/DataManager.h"
+#include "screens/GameOverScorecard.h"
+#include "screens/RegisterScreenComponents.h"
+#include "screens/ScreensFixture.h"
+
+using namespace engine;
+using Velloran::VexaBridge;
+using Velloran::Bastrow::DataManager;
+using Velloran::Bastrow::GameOverScorecard;
+
+using namespace screenstest;
+
+namespace {
+
+class GameOverScorecardTest : public screenstest::ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        bridge_ = MakeBridge();
+        World::Get().BeginBatch();
+        card_ = GameObject::Create("Scorecard")->AddComponent<GameOverScorecard>();
+        card_->ones = MakeText("Ones");
+        card_->twos = MakeText("Twos");
+        card_->threes = MakeText("Threes");
+        card_->fours = MakeText("Fours");
+        card_->sixes = MakeText("Sixes");
+        card_->best = MakeText("Best");
+        card_->price = MakeText("Price");
+        World::Get().EndBatch();
+    }
+    static void RaiseGameOver() { VexaBridge::StartGameOver("57", nullptr, nullptr, nullptr, nullptr); }
+
+    VexaBridge* bridge_ = nullptr;
+    GameOverScorecard* card_ = nullptr;
+};
+
+TEST_F(GameOverScorecardTest, TheOfferShowsTheInningsTallies) {
+    auto* d = GameObject::Create("DataManager")->AddComponent<DataManager>();
+    for (int runs : {1, 1, 1, 2, 4, 4, 6, 3, 0, 5}) d->RunsCounter(runs);
+    d->SetTotalScore(57);
+    RaiseGameOver();
+    EXPECT_EQ(card_->ones->text(), "3");
+    EXPECT_EQ(card_->twos->text(), "1");
+    EXPECT_EQ(card_->threes->text(), "1");
+    EXPECT_EQ(card_->fours->text(), "2");
+    EXPECT_EQ(card_->sixes->text(), "1");
+    EXPECT_EQ(card_->best->text(), "57");
+}
+
+TEST_F(GameOverScorecardTest, ThePriceIsTheBridgesPrice) {
+    bridge_->priceForExtraLife = 250;
+    RaiseGameOver();
+    EXPECT_EQ(card_->price->text(), "250");
+}
+
+TEST_F(GameOverScorecardTest, BestIsTheLargerOfTheDeviceAndThePostedBest) {
+    struct Case {
+        int stored, total, posted, best;
+    };
+    for (const Case& c : {Case{0, 40, 0, 40}, Case{90, 40, 0, 90}, Case{0, 40, 120, 120}, Case{75, 80, 60, 80}}) {
+        Settings::SetInt("highScore", c.stored);
+        auto* d = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        d->SetTotalScore(c.total);
+        bridge_->savedScore = c.posted;
+        RaiseGameOver();
+        EXPECT_EQ(card_->best->text(), std::to_string(c.best)) << c.stored << " " << c.total << " " << c.posted;
+        Destroy(&d->gameObject());
+        Frame();
+    }
+}
+
+TEST_F(GameOverScorecardTest, WithoutAMatchNothingIsWritten) {
+    card_->ones->SetText("-");
+    RaiseGameOver();
+    EXPECT_EQ(card_->ones->text(), "-");
+}
+
+TEST(RegisterScreenComponentsTest, EveryScreenTypeIsKnownToSceneFiles) {
+    Velloran::Bastrow::RegisterScreenComponents();
+    for (const char* type : {"MenuManager", "PauseMenu", "CharacterSelectionPanel", "TutorialPanel", "HowToPlayPanel",
+                             "Notification", "GameOverScorecard", "PauseOnFocusLoss"}) {
+        auto c = ComponentRegistry::Create(type);
+        ASSERT_NE(c, nullptr) << type;
+        EXPECT_EQ(ComponentRegistry::NameOf(*c), type);
+    }
+}
+
+}  // namespace
