@@ -174,6 +174,9 @@ void AdManager::Awake() {
     if (!transform().parent()) engine::DontDestroyOnLoad(&gameObject());
     ApplyConfiguration();
     InitAds();
+    Velloran::VexaBridge::rewardedAdContinue = {&AdManager::IsRewardAdLoaded, [](auto onReward, auto onClosed) {
+                                                     AdManager::DisplayRewardAd(std::move(onReward), std::move(onClosed));
+                                                 }};
 }
 
 void AdManager::OnDestroy() {
@@ -183,5 +186,8 @@ void AdManager::OnDestroy() {
     for (Ad* ad : {static_cast<Ad*>(bannerAd.get()), static_cast<Ad*>(interstitialAd.get()),
                    static_cast<Ad*>(rewardAd.get())})
         if (ad) ad->Destroy();
-    if (_instance == this) _instance = nullptr;
+    if (_instance == this) {
+        _instance = nullptr;
+        Velloran::VexaBridge::rewardedAdContinue = {};
+    }
 }

@@ -153,7 +153,7 @@ void ScriptedTour::OnGameOverShown() {
         gameOverShot_ = true;
     }
     engine::ui::Button* pay = popup->GetButton(1);
-    if (!paid_ && !paymentFailed_ && Pressable(pay)) {
+    if (paysForExtraLife_ && !paid_ && !paymentFailed_ && Pressable(pay)) {
         scoreAtGameOver_ = Total();
         gameSceneLoaded_ = false;
         offerShown_ = false;

@@ -34,6 +34,10 @@ public:
     ScriptedTour(const ScriptedTour&) = delete;
     ScriptedTour& operator=(const ScriptedTour&) = delete;
 
+    // Whether the tour pays for an extra life when the game-over popup offers one (it does
+    // unless told otherwise).
+    void SetPaysForExtraLife(bool pays) { paysForExtraLife_ = pays; }
+
     // Adds the Input-stage hook that plays one step per frame.
     void Install();
     void Step();
@@ -81,6 +85,7 @@ private:
     long deliveryFrame_ = -1;
     bool deliveryShot_ = false;
     bool gameOverShot_ = false;
+    bool paysForExtraLife_ = true;
     bool paid_ = false;
     bool paymentFailed_ = false;
     int scoreAtGameOver_ = 0;

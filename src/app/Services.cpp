@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "bridge/BridgeEventLog.h"
-#include "bridge/RegisterBridgeComponents.h"
 #include "bridge/VexaBridge.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -23,7 +22,6 @@ Services::Services(bool waitForNetwork) : events_(std::make_unique<Velloran::Bri
         }
         PlayFab::PlayFabClientAPI::Update();
     });
-    Velloran::RegisterBridgeComponents();
 
     // The start-up scene places both; a run that opens on another scene gets them here. The
     // wallet client first: the bridge's start sequence uses it.

@@ -95,6 +95,15 @@ public:
     static void RefreshUserBalance();
     static void SetLeaderboardStats(int playerHighScore);
     static void GetLeaderboard();
+    // The advertisement continue is served by whoever shows rewarded advertisements (the
+    // advertising controller registers itself here): ready says one is loaded, show plays it.
+    struct RewardedAdContinue {
+        std::function<bool()> ready;
+        std::function<void(GameCallback onReward, GameCallback onClosedWithoutReward)> show;
+    };
+    static inline RewardedAdContinue rewardedAdContinue;
+    static bool CanContinueWithAd() { return rewardedAdContinue.ready && rewardedAdContinue.ready(); }
+
     static void StartGameOver(const std::string& score, GameCallback onHomeCallback,
                               GameCallback onContinueWithZindles, GameCallback onContinueWithAds,
                               GameCallback onContinueFailed);

@@ -61,6 +61,13 @@ void VexaBridge::ContineWithZindlesInternal() {
 
 void VexaBridge::ContineWithAdsInternal() {
     Log::Info("Start watching ad");
+    if (!CanContinueWithAd() || !rewardedAdContinue.show) {
+        LogMessage("No advertisement is available");
+        ContinueFailedInternal();
+        return;
+    }
+    rewardedAdContinue.show(GameCallback(lifetime_.Guard([this] { ContineWithAdSuccess(); })),
+                            GameCallback(lifetime_.Guard([this] { ContinueFailedInternal(); })));
 }
 
 void VexaBridge::ContineWithAdSuccess() {

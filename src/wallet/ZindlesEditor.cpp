@@ -62,7 +62,8 @@ ZindlesEditor* ZindlesEditor::Open() {
 }
 
 ZindlesEditor* ZindlesEditor::Create() {
-    if (ZindlesEditor* open = engine::FindObjectOfType<ZindlesEditor>(true)) return open;
+    for (ZindlesEditor* open : engine::FindObjectsOfType<ZindlesEditor>(true))
+        if (!open->closing_) return open;
 
     engine::World::Get().BeginBatch();
     engine::GameObject* root = UiBuilder::CanvasObject(RESOURCE_NAME, kSortingOrder);
@@ -98,7 +99,7 @@ ZindlesEditor* ZindlesEditor::Create() {
 }
 
 void ZindlesEditor::AuthorizeTapped() {
-    if (IsDestroyed()) return;
+    if (closing_) return;
     const std::string token = codeInput ? Trimmed(codeInput->text()) : std::string();
     if (Zindles::Instance) {
         Zindles::Instance->RefreshTokenReceived(token);
@@ -109,11 +110,12 @@ void ZindlesEditor::AuthorizeTapped() {
 }
 
 void ZindlesEditor::CancelTapped() {
-    if (IsDestroyed()) return;
+    if (closing_) return;
     Close();
 }
 
 void ZindlesEditor::Close() {
+    closing_ = true;
     // The token must not linger in the field of a panel that is going away.
     if (codeInput) codeInput->SetText("");
     engine::Destroy(&gameObject());

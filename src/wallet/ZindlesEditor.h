@@ -45,6 +45,7 @@ public:
 
 private:
     void Close();
+    bool closing_ = false;  // a second press in the frame the panel goes does nothing
 };
 
 }  // namespace ZindlesSDK

@@ -208,6 +208,41 @@ TEST_F(BridgeUnitTest, AnAdvertisementContinueSetsTheFlagUntilHome) {
     EXPECT_FALSE(popup.hasUsedSavedLife);
 }
 
+TEST_F(BridgeUnitTest, TheAdvertisementButtonEndsInExactlyOneOutcome) {
+    // What the advertising controller does with the request: nothing loaded, the reward, or a
+    // close before the reward.
+    enum class Ad { None, Rewarded, Closed };
+    struct Case {
+        Ad ad;
+        int continued, failed;
+        bool flag;
+    } cases[] = {{Ad::None, 0, 1, false}, {Ad::Rewarded, 1, 0, true}, {Ad::Closed, 0, 1, false}};
+    for (const auto& c : cases) {
+        ResetEngine();
+        VexaBridge* bridge = MakeBridge();
+        int shown = 0;
+        if (c.ad != Ad::None) {
+            VexaBridge::rewardedAdContinue = {
+                [] { return true; },
+                [&](VexaBridge::GameCallback onReward, VexaBridge::GameCallback onClosed) {
+                    ++shown;
+                    (c.ad == Ad::Rewarded ? onReward : onClosed)();
+                }};
+        }
+        Popup popup;
+        Game game;
+        game.Offer("40");
+        ASSERT_TRUE(popup.ads);
+        popup.ads();
+        EXPECT_EQ(shown, c.ad == Ad::None ? 0 : 1);
+        EXPECT_EQ(game.continued, c.continued);
+        EXPECT_EQ(game.failed, c.failed);
+        EXPECT_EQ(VexaBridge::IsContinuedGame(), c.flag);
+        (void)bridge;
+        VexaBridge::rewardedAdContinue = {};
+    }
+}
+
 TEST_F(BridgeUnitTest, PayingWithTooFewZindlesShowsTheErrorAndOffersAgain) {
     VexaBridge* bridge = MakeBridge();
     bridge->balance = 99;

@@ -82,7 +82,7 @@ TEST_F(CameraControllerTest, HoldsUntilAllowedThenReturnsAtItsSpeedAndUsesThePer
     EXPECT_NEAR(Position().x, 0.5f, 1e-3);
     EXPECT_TRUE(cam_->canResetCamera);
     int frames = 0;
-    while (!(Position() == cam_->endPosition) && frames < 20) {
+    while (!Vector3::Approximately(Position(), cam_->endPosition) && frames < 20) {
         Frame();
         ++frames;
     }

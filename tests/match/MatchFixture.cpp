@@ -35,6 +35,7 @@
 #include "match/PlayerController.h"
 #include "match/RegisterMatchComponents.h"
 #include "match/ScoreObject.h"
+#include "match/SoundPack.h"
 #include "screens/RegisterScreenComponents.h"
 #include "tween/RegisterTweenComponents.h"
 #include "tween/TweenAlpha.h"
@@ -90,6 +91,7 @@ void MatchFixture::SetUp() {
     vb::RegisterTweenComponents();
     vb::RegisterMatchComponents();
     vb::RegisterScreenComponents();
+    vb::SoundPack::RegisterDefault();
     engine::Physics2D::ResetLayerCollisionMatrix();
     audio_ = &engine::NullAudioBackend::Install();
     deliveries_ = 0;

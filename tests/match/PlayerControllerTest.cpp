@@ -60,7 +60,7 @@ protected:
 TEST_F(PlayerControllerTest, TheMarkerTurnsSixSecondsOneWayThenReversesEveryFive) {
     Make(36);
     const float start = batsman_->MarkerAngle();
-    Frames(359);  // six seconds from the first frame
+    Frames(360);  // six seconds from the first step
     EXPECT_NEAR(batsman_->MarkerAngle(), start + 216, 0.7);
     EXPECT_FLOAT_EQ(batsman_->markerRotationSpeed, -36);
     Frames(300);

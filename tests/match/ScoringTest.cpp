@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Text.h"
 #include "match/Ball.h"
 #include "match/Boundary.h"
 #include "match/CameraController.h"

@@ -71,9 +71,11 @@ TEST_F(ZindlesEditorTest, APastedTokenSignsTheDeveloperIn) {
 
     panel->codeInput->SetText(" " + token + " ");
     panel->AuthorizeTapped();
+    panel->AuthorizeTapped();  // a second press before the panel is gone
     Frame();
     EXPECT_FALSE(PanelOpen());
     ExpectOneAnswer(answers);
+    EXPECT_EQ(SentTo("/v1/oauth/token").size(), 1u);
     EXPECT_EQ(answers.successes, 1) << answers.error;
     EXPECT_EQ(Stored(Constants::REFRESH_TOKEN_KEY), token);
     EXPECT_TRUE(Z().session->DoesHaveAccessToken());

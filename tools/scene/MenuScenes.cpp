@@ -218,7 +218,7 @@ LeaderboardIds AddLeaderboard(SceneBuilder& s, int canvas) {
     Label(s, "Title", panel, TopStrip(6, 100), "LEADERBOARD", 46, White());
     int close = IconButton(s, "CloseButton", panel, At(1, 1, -14, -12, 84, 84), "ui_icon_close");
     s.Component(close, "GameEventButton")["gameEvent"] = "HideLeaderboard";
-    Label(s, "Hint", panel, At(0.5f, 0, 0, 14, 900, 30), "Top 20 best scores of wallet players", 20, Navy(),
+    Label(s, "Hint", panel, At(0.5f, 0, 0, 32, 900, 30), "Top 20 best scores of wallet players", 20, Navy(),
           kMiddleCenter, false);
 
     int rows = Ui(s, "Rows", panel, At(0, 1, 40, -128, 960, 460));
@@ -300,9 +300,9 @@ GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
     Label(s, "BestCaption", panel, At(0.5f, 1, -108, -344, 200, 40), "BEST", 28, Navy(), kMiddleRight);
     g.best = Label(s, "Best", panel, At(0.5f, 1, 108, -344, 200, 40), "0", 30, Orange(), kMiddleLeft);
 
-    int home = IconButton(s, "HomeButton", panel, At(0.5f, 0, -290, 30, 104, 104), "ui_icon_home");
+    int home = IconButton(s, "HomeButton", panel, At(0.5f, 0, -290, 40, 104, 104), "ui_icon_home");
     // The saved life: the offer to continue, which a continued innings no longer shows.
-    int savedLife = Ui(s, "SavedLife", panel, At(0.5f, 0, 110, 24, 540, 178));
+    int savedLife = Ui(s, "SavedLife", panel, At(0.5f, 0, 100, 34, 520, 178));
     Img(s, savedLife, "", Rgba(1, 1, 1, 0));
     int ribbon = Ui(s, "Ribbon", savedLife, At(0.5f, 1, -120, 0, 230, 52));
     Img(s, ribbon, "ui_ribbon", White(), false, false, true);
@@ -314,7 +314,7 @@ GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
     int coin = Ui(s, "Coin", pay, At(0.5f, 0.5f, -34, -24, 34, 34));
     Img(s, coin, "ui_coin_small", White(), false, false, true);
     g.price = Label(s, "Price", pay, At(0.5f, 0.5f, 30, -24, 90, 36), "100", 28, Gold(), kMiddleLeft);
-    int ad = CaptionButton(s, "WatchAdButton", savedLife, At(1, 0, 0, 4, 220, 108), "ui_button_orange", "WATCH AD",
+    int ad = CaptionButton(s, "WatchAdButton", savedLife, At(1, 0, 0, 4, 200, 108), "ui_button_orange", "WATCH AD",
                            26);
     // No rewarded advertisement serves this build yet: the choice is shown, not offered.
     s[ad].components[2]["interactable"] = false;

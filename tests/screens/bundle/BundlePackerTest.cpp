@@ -21,9 +21,7 @@ protected:
         std::ofstream(p, std::ios::binary) << text;
     }
     bundles::BundleContents Contents() {
-        bundles::BundleContents c;
-        c.name = "packed";
-        c.version = "2";
+        bundles::BundleContents c{std::string("packed"), std::string("2"), {}, {}};
         std::string error;
         EXPECT_TRUE(bundles::ReadFolder(dir / "in", c.files, &error)) << error;
         return c;

@@ -1,0 +1,136 @@
+// bastrow-scene: reads scene files through the component registry and writes them back.
+//   bastrow-scene list FILE                         objects, their parents and components
+//   bastrow-scene check FILE...                     reports unknown types, fields and references
+//   bastrow-scene normalize FILE [-o OUT] [--force] writes the file back in normal form
+//   bastrow-scene tween FILE OBJECT COMMAND [--index N] [-o OUT]
+//        applies a transform tween's editing command, e.g. CopyTransformTo=StartingVector
+// Components are built but never woken: no Awake, OnEnable or Start runs.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/GameContent.h"
+#include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/scene/SceneFile.h"
+#include "tween/ApplyTweenTransformCommand.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: bastrow-scene list FILE\n"
+                 "       bastrow-scene check FILE...\n"
+                 "       bastrow-scene normalize FILE [-o OUT] [--force]\n"
+                 "       bastrow-scene tween FILE OBJECT COMMAND [--index N] [-o OUT]\n";
+    return 2;
+}
+
+// Loads inside an open batch so that nothing wakes; the caller resets the world afterwards.
+engine::SceneFile::Result LoadAsleep(const std::string& path) {
+    engine::World::Get().Reset();
+    engine::World::Get().BeginBatch();
+    return engine::SceneFile::Load(path);
+}
+
+void PrintProblems(const engine::SceneFile::Result& r) {
+    for (const auto& p : r.problems) std::cerr << p << "\n";
+}
+
+bool WriteOut(const std::string& path) {
+    std::string text = engine::SceneFile::Write(engine::World::Get().activeScene());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::cerr << "bastrow-scene: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+int List(const std::string& path) {
+    auto r = LoadAsleep(path);
+    PrintProblems(r);
+    if (!r.ok) return 1;
+    for (engine::GameObject* o : r.objects) {
+        int depth = 0;
+        for (auto* t = o->transform().parent(); t; t = t->parent()) ++depth;
+        std::cout << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o->name()
+                  << (o->activeSelf() ? "" : " (inactive)") << "  layer " << o->layer() << ":";
+        for (const auto& c : o->components()) std::cout << " " << engine::ComponentRegistry::NameOf(*c);
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+int Check(const std::vector<std::string>& files) {
+    int bad = 0;
+    for (const auto& f : files) {
+        auto r = LoadAsleep(f);
+        PrintProblems(r);
+        if (!r.ok || !r.problems.empty()) ++bad;
+        else std::cout << f << ": ok (" << r.objects.size() << " objects)\n";
+    }
+    return bad == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return Usage();
+    engine::Log::SetConsoleEnabled(false);
+    app::RegisterGameContent();
+    engine::Log::SetConsoleEnabled(true);
+
+    const std::string verb = args[0];
+    std::string out;
+    bool force = false;
+    int index = 0;
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
+        else if (args[i] == "--force") force = true;
+        else if (args[i] == "--index" && i + 1 < args.size()) index = std::atoi(args[++i].c_str());
+        else rest.push_back(args[i]);
+    }
+
+    int code = 0;
+    if (verb == "list" && rest.size() == 1) {
+        code = List(rest[0]);
+    } else if (verb == "check" && !rest.empty()) {
+        code = Check(rest);
+    } else if (verb == "normalize" && rest.size() == 1) {
+        auto r = LoadAsleep(rest[0]);
+        PrintProblems(r);
+        if (!r.ok || (!r.problems.empty() && !force)) {
+            std::cerr << "bastrow-scene: not written (problems above; --force writes anyway)\n";
+            code = 1;
+        } else {
+            code = WriteOut(out.empty() ? rest[0] : out) ? 0 : 1;
+        }
+    } else if (verb == "tween" && rest.size() == 3) {
+        auto r = LoadAsleep(rest[0]);
+        PrintProblems(r);
+        std::string error;
+        if (!r.ok) {
+            code = 1;
+        } else if (!Velloran::Bastrow::ApplyTweenTransformCommand(engine::World::Get().activeScene(), rest[1],
+                                                                  rest[2], &error, index)) {
+            std::cerr << "bastrow-scene: " << error << "\n";
+            code = 1;
+        } else {
+            code = WriteOut(out.empty() ? rest[0] : out) ? 0 : 1;
+        }
+    } else {
+        code = Usage();
+    }
+    engine::World::Get().Reset();
+    return code;
+}
