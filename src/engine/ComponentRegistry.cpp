@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ScratchLists.h"
 
 namespace engine {
 
@@ -72,9 +73,11 @@ bool ComponentRegistry::Invoke(Component& c, std::string_view method) {
 
 int ComponentRegistry::Invoke(GameObject& object, std::string_view method) {
     int n = 0;
-    std::vector<Component*> comps;
-    for (const auto& c : object.components()) comps.push_back(c.get());
-    for (Component* c : comps)
+    // A snapshot, since an operation may add components; its storage is kept for next time.
+    static ScratchLists<Component*> lists;
+    ScratchLists<Component*>::Lease comps(lists);
+    for (const auto& c : object.components()) comps.list().push_back(c.get());
+    for (Component* c : comps.list())
         if (!c->IsDestroyed() && c->enabled() && Invoke(*c, method)) ++n;
     return n;
 }

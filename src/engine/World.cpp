@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/ScratchLists.h"
 
 namespace engine {
 
@@ -58,12 +59,15 @@ void World::EndBatch() {
 }
 
 void World::Refresh(GameObject& root) {
-    std::vector<GameObject*> objects;
-    CollectSubtree(root, objects);
-    std::vector<Component*> comps;
-    for (GameObject* o : objects)
-        for (const auto& c : o->components_) comps.push_back(c.get());
-    for (Component* c : comps) RefreshComponent(*c);
+    // Snapshots, since a handler may change the hierarchy; their storage is kept for next time.
+    static ScratchLists<GameObject*> objectLists;
+    static ScratchLists<Component*> componentLists;
+    ScratchLists<GameObject*>::Lease objects(objectLists);
+    CollectSubtree(root, objects.list());
+    ScratchLists<Component*>::Lease comps(componentLists);
+    for (GameObject* o : objects.list())
+        for (const auto& c : o->components_) comps.list().push_back(c.get());
+    for (Component* c : comps.list()) RefreshComponent(*c);
 }
 
 void World::RefreshComponent(Component& c) {
@@ -95,7 +99,11 @@ void World::Deactivate(Component& c) {
 
 void World::StartPending() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> list;
+    // Starts may enable more components; they wait in pendingStart_, which takes over the
+    // lease's storage, so that neither list gives up its capacity.
+    static ScratchLists<Component*> lists;
+    ScratchLists<Component*>::Lease lease(lists);
+    std::vector<Component*>& list = lease.list();
     list.swap(pendingStart_);
     for (Component* c : list) {
         if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;

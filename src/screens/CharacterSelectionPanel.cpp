@@ -14,8 +14,9 @@ void CharacterSelectionPanel::Serialize(engine::Archive& a) {
     a.Field("countDownPanel", countDownPanel);
 }
 
+// The first panel keeps the place until it is destroyed (a reload of the match scene).
 void CharacterSelectionPanel::Awake() {
-    if (!Instance) Instance = this;
+    if (!Instance || Instance->IsDestroyed()) Instance = this;
 }
 
 void CharacterSelectionPanel::OnDestroy() {
