@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/DesktopLaunch.h"
 #include "app/GameContent.h"
 #include "app/MatchRunner.h"
 #include "app/ScriptedTour.h"
@@ -46,6 +47,11 @@ int RunGame(const Options& o) {
     if (o.report) engine::Log::SetConsoleEnabled(false);
     LoadConfiguration(o);
     auto start = std::chrono::steady_clock::now();
+    // A windowed game is the one the desktop's links reach; headless runs stay out of it.
+    if (!o.headless && !BeginDesktopLaunch(o.url)) {
+        std::cout << "bastrow: the link went to the game that is already running\n";
+        return 0;
+    }
 
     RegisterGameContent();
     RegisterWalletExample();
@@ -108,6 +114,7 @@ int RunGame(const Options& o) {
     }
     // Routines still waiting for an answer end with their objects before the process does.
     engine::World::Get().Reset();
+    EndDesktopLaunch();
     return code;
 }
 
