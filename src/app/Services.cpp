@@ -2,6 +2,11 @@
 
 #include <chrono>
 
+#include "ads/AdManager.h"
+#include "ads/AdPlacements.h"
+#include "ads/HouseAdsProvider.h"
+#include "ads/HouseAdsSettings.h"
+#include "ads/MobileAds.h"
 #include "bridge/BridgeEventLog.h"
 #include "bridge/VexaBridge.h"
 #include "engine/Application.h"
@@ -30,6 +35,14 @@ Services::Services(bool waitForNetwork) : events_(std::make_unique<Velloran::Bri
     auto* bridge = Velloran::VexaBridge::_instance;
     if (!bridge) bridge = engine::GameObject::Create("VexaBridge")->AddComponent<Velloran::VexaBridge>();
     bridge->ApplyConfiguration();
+
+    // Advertising: the desktop has no mobile-ads service, so the game's own house ads serve it.
+    if (!MobileAds::Provider()) MobileAds::SetProvider(std::make_shared<HouseAdsProvider>(HouseAdsSettings::FromConfiguration()));
+    if (!AdManager::_instance) {
+        auto* ads = engine::GameObject::Create("AdManager");
+        ads->AddComponent<AdManager>();
+        ads->AddComponent<AdPlacements>();
+    }
 }
 
 Services::~Services() {
