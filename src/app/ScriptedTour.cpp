@@ -21,6 +21,7 @@
 #include "match/Ball.h"
 #include "match/DataManager.h"
 #include "match/GameManager.h"
+#include "match/PlayerController.h"
 
 namespace app {
 
@@ -44,6 +45,12 @@ bool ViewVisible(const std::string& name) {
 bool PopupVisible(const std::string& name) {
     engine::ui::UIPopup* p = Navigation::FindPopup(name);
     return p && p->visibility() == engine::ui::UIPopup::Visibility::Visible;
+}
+
+// On screen at all: shown, or on its way in or out.
+bool PopupShown(const std::string& name) {
+    engine::ui::UIPopup* p = Navigation::FindPopup(name);
+    return p && p->visibility() != engine::ui::UIPopup::Visibility::Hidden;
 }
 
 bool Pressable(const engine::ui::Button* b) {
@@ -185,6 +192,8 @@ void ScriptedTour::Step() {
         case Phase::Menu:
             if (!menus) return Fail("no main menu");
             if (phaseFrames_ < kSettleFrames || !ViewVisible("MainMenu")) return;
+            // The sign-in's messages go by first (a few seconds at most).
+            if (PopupShown("Notification") && phaseFrames_ < kSignInFrames / 4) return;
             if (innings_.empty()) Shoot("menu");
             if (!Pressable(menus->playButton)) return Fail("the PLAY button cannot be pressed");
             menus->playButton->Press();
@@ -197,9 +206,15 @@ void ScriptedTour::Step() {
                 Velloran::Bastrow::GameManager::_instance)
                 innings_.back().startedFrom = Total();
             batsman_->Step();
-            if (!deliveryShot_ && deliveryFrame_ >= 0 && engine::Time::frameCount() - deliveryFrame_ == 24) {
-                Shoot("delivery");
-                deliveryShot_ = true;
+            // The first delivery that comes close: the ball a few frames from the bat.
+            if (!deliveryShot_ && deliveryFrame_ >= 0) {
+                auto* ball = Velloran::Bastrow::Ball::_instance;
+                auto* bat = engine::FindObjectOfType<Velloran::Bastrow::PlayerController>();
+                int k = ball && bat ? ScriptedBatsman::FramesToContact(*ball, *bat, 1.0f / 60.0f) : -1;
+                if (k >= 4 && k <= 8) {
+                    Shoot("delivery");
+                    deliveryShot_ = true;
+                }
             }
             if (offerShown_ && PopupVisible("GameOver")) {
                 EndInnings();

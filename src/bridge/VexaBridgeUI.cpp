@@ -252,6 +252,8 @@ void VexaBridgeUI::VexaBridge_OnGameOver(const std::string& scoreText, bool hasU
     gameOverPopup->SetLabelsTexts({"Game Over", scoreText});
     gameOverPopup->SetButtonsCallbacks({homeCallBack, continueWithZindles, continueWithAds});
     if (engine::ui::Button* pay = gameOverPopup->GetButton(1)) pay->SetInteractable(VexaBridge::CanUseZindlesForLife());
+    // The advertisement continue is offered only while a rewarded advertisement is loaded.
+    if (engine::ui::Button* ad = gameOverPopup->GetButton(2)) ad->SetInteractable(VexaBridge::CanContinueWithAd());
     gameOverPopup->Show();
 }
 

@@ -204,6 +204,19 @@ TEST_F(VexaBridgeUITest, PayButtonNeedsMoreThanThePrice) {
     }
 }
 
+TEST_F(VexaBridgeUITest, TheAdvertisementChoiceNeedsALoadedAdvertisement) {
+    bool loaded = false;
+    VexaBridge::rewardedAdContinue = {[&loaded] { return loaded; }, nullptr};
+    VexaBridge::StartGameOver("10", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(gameOver_->GetButton(2)->interactable());
+    loaded = true;
+    VexaBridge::StartGameOver("10", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(gameOver_->GetButton(2)->interactable());
+    VexaBridge::rewardedAdContinue = {};
+    VexaBridge::StartGameOver("10", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(gameOver_->GetButton(2)->interactable()) << "nobody serves advertisements";
+}
+
 TEST_F(VexaBridgeUITest, AContinuedInningsHidesTheSavedLifeImage) {
     bridge_->isContinuedGame = true;
     VexaBridge::StartGameOver("80", nullptr, nullptr, nullptr, nullptr);

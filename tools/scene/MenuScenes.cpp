@@ -153,17 +153,17 @@ MainMenuIds AddMainMenu(SceneBuilder& s, int canvas) {
     Img(s, bg, "ground");
     int shade = Ui(s, "Shade", menu, Fill());
     Img(s, shade, "", Shade(0.3f));
-    int logo = Ui(s, "Logo", menu, At(0.5f, 1, 0, -26, 620, 220));
+    int logo = Ui(s, "Logo", menu, At(0.5f, 1, 0, -30, 540, 192));
     Img(s, logo, "ui_logo", White(), false, false, true);
 
     // Who is playing and what they hold.
-    int card = Ui(s, "PlayerCard", menu, At(0, 1, 24, -24, 400, 118));
+    int card = Ui(s, "PlayerCard", menu, At(0, 1, 24, -24, 340, 118));
     Img(s, card, "ui_panel", White(), false, true);
     m.username = Label(s, "PlayerName", card, RectEntry(Vec(0, 1), Vec(1, 1), Vec(0, 1), Vec(-56, 48), Vec(28, -14)),
                        "Signing in...", 30, White(), kMiddleLeft);
     int coin = Ui(s, "Coin", card, At(0, 0, 28, 16, 44, 44));
     Img(s, coin, "ui_coin_small", White(), false, false, true);
-    m.balance = Label(s, "Balance", card, At(0, 0, 84, 14, 290, 48), "-", 32, Gold(), kMiddleLeft);
+    m.balance = Label(s, "Balance", card, At(0, 0, 84, 14, 230, 48), "-", 32, Gold(), kMiddleLeft);
 
     m.play = CaptionButton(s, "PlayButton", menu, At(0.5f, 0.5f, 0, -60, 380, 124), "ui_button_green", "PLAY", 56);
 
@@ -173,14 +173,14 @@ MainMenuIds AddMainMenu(SceneBuilder& s, int canvas) {
         const char* icon;
         const char* caption;
         float x;
-    } icons[] = {{"HowToPlayButton", "ui_icon_help", "HOW TO PLAY", -170},
+    } icons[] = {{"HowToPlayButton", "ui_icon_help", "HOW TO PLAY", -200},
                  {"LeaderboardButton", "ui_icon_leaderboard", "LEADERBOARD", 0},
-                 {"VexaLinkButton", "ui_coin", "ZINDLES", 170}};
+                 {"VexaLinkButton", "ui_coin", "ZINDLES", 200}};
     int ids[3];
     for (int i = 0; i < 3; ++i) {
         ids[i] = IconButton(s, icons[i].name, menu, At(0.5f, 0.5f, icons[i].x, -206, 104, 104), icons[i].icon);
-        Label(s, std::string(icons[i].name) + "Caption", menu, At(0.5f, 0.5f, icons[i].x, -278, 200, 32),
-              icons[i].caption, 20, White());
+        Label(s, std::string(icons[i].name) + "Caption", menu, At(0.5f, 0.5f, icons[i].x, -278, 190, 32),
+              icons[i].caption, 19, White());
     }
     m.howToPlay = ids[0];
     m.leaderboard = ids[1];
@@ -314,10 +314,9 @@ GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
     int coin = Ui(s, "Coin", pay, At(0.5f, 0.5f, -34, -24, 34, 34));
     Img(s, coin, "ui_coin_small", White(), false, false, true);
     g.price = Label(s, "Price", pay, At(0.5f, 0.5f, 30, -24, 90, 36), "100", 28, Gold(), kMiddleLeft);
+    // The menu offers it only while a rewarded advertisement is loaded.
     int ad = CaptionButton(s, "WatchAdButton", savedLife, At(1, 0, 0, 4, 200, 108), "ui_button_orange", "WATCH AD",
                            26);
-    // No rewarded advertisement serves this build yet: the choice is shown, not offered.
-    s[ad].components[2]["interactable"] = false;
 
     Popup(s, root, "GameOver", panel, Ids({title, score}), Ids({home, pay, ad}), Ids({badge, savedLife}), false);
     return g;
@@ -334,15 +333,16 @@ void AddYesAndNo(SceneBuilder& s, int canvas) {
 }
 
 void AddNotification(SceneBuilder& s, int canvas) {
-    // A message strip at the foot of the screen: not modal, and a press anywhere on it closes it.
-    int root = Ui(s, "Notification", canvas, At(0.5f, 0, 0, 16, 780, 118));
+    // A message strip along the top edge, clear of every popup's buttons: not modal, and a
+    // press anywhere on it closes it.
+    int root = Ui(s, "Notification", canvas, At(0.5f, 1, 0, -6, 760, 100));
     Img(s, root, "ui_panel", White(), true, true);
     s.Component(root, "Button");
     s.SetActive(root, false);
-    int title = Label(s, "Title", root, At(0, 1, 28, -10, 620, 36), "Notification", 22, Gold(), kMiddleLeft);
+    int title = Label(s, "Title", root, At(0, 1, 26, -8, 600, 32), "Notification", 20, Gold(), kMiddleLeft);
     int message =
-        Label(s, "Message", root, At(0, 0, 28, 14, 660, 66), "", 26, White(), kMiddleLeft, false, true);
-    int quit = IconButton(s, "CloseButton", root, At(1, 0.5f, -16, 0, 60, 60), "ui_icon_close");
+        Label(s, "Message", root, At(0, 0, 26, 10, 640, 56), "", 24, White(), kMiddleLeft, false, true);
+    int quit = IconButton(s, "CloseButton", root, At(1, 0.5f, -14, 0, 56, 56), "ui_icon_close");
     {
         auto& p = s.Component(root, "UIPopup");
         p["popupName"] = "Notification";
@@ -350,8 +350,8 @@ void AddNotification(SceneBuilder& s, int canvas) {
         p["buttons"] = ojson::array();
         p["images"] = ojson::array();
         p["hideOnAnyButton"] = false;
-        p["showAnimation"] = Animation(0.2f, 1, 0, -60);
-        p["hideAnimation"] = Animation(0.3f, 1, 0, -30);
+        p["showAnimation"] = Animation(0.2f, 1, 0, 60);
+        p["hideAnimation"] = Animation(0.3f, 1, 0, 40);
     }
     auto& n = s.Component(root, "Notification");
     n["confirmButton"] = root;
@@ -386,6 +386,8 @@ SceneBuilder BuildStartScene() {
     }
 
     int menus = s.Add("Menus");
+    // The screens' graph comes with them.
+    s.Component(menus, "NavigationGraphLoader")["graphFile"] = "ui/navigation.json";
     int menuCanvas = AddCanvas(s, "MenuCanvas", menus, 10);
     MainMenuIds m = AddMainMenu(s, menuCanvas);
     LeaderboardIds lb = AddLeaderboard(s, menuCanvas);

@@ -10,6 +10,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/NavigationGraphLoader.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -31,6 +32,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<UIView>("UIView");
     ComponentRegistry::Register<UIPopup>("UIPopup");
     ComponentRegistry::Register<GameEventButton>("GameEventButton");
+    ComponentRegistry::Register<NavigationGraphLoader>("NavigationGraphLoader");
     ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     ComponentRegistry::Register<EmptyListHint>("EmptyListHint");
 }
