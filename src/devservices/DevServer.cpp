@@ -78,6 +78,10 @@ struct DevServer::Impl {
         credentials = {app.appId, app.appKey, app.serverToken, app.address,
                        config.titleId.empty() ? EnsureTitleId(db) : config.titleId};
         playFab = std::make_unique<PlayFabApi>(players, credentials.titleId);
+        if (config.demoScores)
+            players.SeedDemoScores(credentials.titleId, "PlayerHighScore",
+                                   {{"Priya", 148}, {"Marcus", 121}, {"Sofia", 97}, {"Kenji", 84}, {"Amara", 66},
+                                    {"Lucas", 52}, {"Noor", 37}, {"Tom", 21}});
     }
 
     bool Https() const { return !config.certFile.empty(); }

@@ -138,4 +138,14 @@ int PlayerStore::ExpireTickets() {
         [&] { return db_.Run("UPDATE pf_tickets SET expires = ?1 WHERE expires > ?1", Clock::Now()); });
 }
 
+void PlayerStore::SeedDemoScores(const std::string& titleId, const std::string& statistic,
+                                 const std::vector<DemoScore>& scores) {
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        auto login = SignIn("custom", "demo-score-" + std::to_string(i + 1), titleId, true);
+        if (!login || !login->newlyCreated) continue;
+        SetDisplayName(login->player.playFabId, scores[i].displayName);
+        UpdateStatistics(login->player.playFabId, {{statistic, scores[i].value}});
+    }
+}
+
 }  // namespace devservices

@@ -56,6 +56,12 @@ public:
     std::vector<LeaderboardEntry> Leaderboard(const std::string& titleId, const std::string& statistic,
                                               std::int64_t start, std::int64_t count);
     int ExpireTickets();
+    // Demo players with a named best score, made once per title: signing in again finds them.
+    struct DemoScore {
+        std::string displayName;
+        std::int64_t value = 0;
+    };
+    void SeedDemoScores(const std::string& titleId, const std::string& statistic, const std::vector<DemoScore>& scores);
 
 private:
     std::optional<Player> LoadPlayer(const std::string& playFabId);

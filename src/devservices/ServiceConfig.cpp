@@ -76,6 +76,8 @@ ServiceConfig::ParseResult ServiceConfig::Parse(const std::vector<std::string>& 
             config.testControl = true;
         } else if (arg == "--quiet") {
             config.quiet = true;
+        } else if (arg == "--demo-scores") {
+            config.demoScores = true;
         } else if (arg == "--port") {
             if (!value(v) || !ParseInt(v, 0, 65535, n)) return fail("--port needs a number from 0 to 65535");
             config.port = static_cast<int>(n);
@@ -156,6 +158,7 @@ The first line on standard output is "listening on http(s)://127.0.0.1:PORT".
                         default: any app scheme such as com.example.game://)
   --threads N           request threads (default 16)
   --quiet               no request log on standard error
+  --demo-scores         put a few demo players on the PlayFab leaderboard (once per data file)
   --help                this text
 )";
 }

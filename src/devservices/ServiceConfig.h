@@ -24,6 +24,7 @@ struct ServiceConfig {
     std::filesystem::path keyFile;
     bool testControl = false;
     bool quiet = false;  // no request log
+    bool demoScores = false;  // other players on the leaderboard, for a local run that looks lived in
     int threads = 16;
 
     std::vector<DemoUser> demoUsers = {

@@ -279,5 +279,35 @@ TEST_F(PlayFabApiTest, UnknownCallsAre404InPlayFabShape) {
     ExpectPlayFabError(Client()->Get("/Client/GetLeaderboard"), 404, "InvalidAPIEndpoint", 1131);
 }
 
+class DemoScoresTest : public PlayFabApiTest {
+protected:
+    void Configure(ServiceConfig& c) override { c.demoScores = true; }
+    json Board(const std::string& ticket) {
+        return Body(Call("GetLeaderboard",
+                         {{"StatisticName", "PlayerHighScore"}, {"StartPosition", 0}, {"MaxResultsCount", 20}},
+                         ticket))["data"]["Leaderboard"];
+    }
+};
+
+TEST_F(DemoScoresTest, DemoPlayersLeadTheBoardOnceAndANewBestJoinsThem) {
+    std::string ticket = Ticket("player-device");
+    json board = Board(ticket);
+    ASSERT_EQ(board.size(), 8u);
+    EXPECT_EQ(board[0]["DisplayName"], "Priya");
+    EXPECT_EQ(board[0]["StatValue"], 148);
+    for (std::size_t i = 1; i < board.size(); ++i)
+        EXPECT_GE(board[i - 1]["StatValue"].get<int>(), board[i]["StatValue"].get<int>());
+
+    // A restart over the same data file does not seed them again.
+    Restart();
+    ticket = Ticket("player-device");
+    EXPECT_EQ(Board(ticket).size(), 8u);
+    Name(ticket, "Newcomer");
+    Post(ticket, "PlayerHighScore", 100);
+    board = Board(ticket);
+    ASSERT_EQ(board.size(), 9u);
+    EXPECT_EQ(board[2]["DisplayName"], "Newcomer");
+}
+
 }  // namespace
 }  // namespace devservices::testing
