@@ -3,26 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "ads/HouseAdCreatives.h"
+#include "ads/HouseFullScreenAd.h"
 #include "ads/InterstitialAd.h"
 
 class HouseAdsProvider;
 
-class HouseInterstitialAd : public InterstitialAd {
+class HouseInterstitialAd : public HouseFullScreenAd<InterstitialAd> {
 public:
     HouseInterstitialAd(std::shared_ptr<HouseAdsProvider> provider, std::string adUnitId);
-
-    const HouseAdCreative& creative() const { return creative_; }
-    // The player's controls while it is on screen.
-    void Close();
-    void Click();
-
-protected:
-    void OnLoad(const AdRequest& request) override;
-    void OnShow() override;
-    void OnDestroyAd() override;
-
-private:
-    std::shared_ptr<HouseAdsProvider> provider_;
-    HouseAdCreative creative_;
 };

@@ -4,28 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "ads/HouseAdCreatives.h"
+#include "ads/HouseFullScreenAd.h"
 #include "ads/RewardedAd.h"
 
 class HouseAdsProvider;
 
-class HouseRewardedAd : public RewardedAd {
+class HouseRewardedAd : public HouseFullScreenAd<RewardedAd> {
 public:
     HouseRewardedAd(std::shared_ptr<HouseAdsProvider> provider, std::string adUnitId);
 
-    const HouseAdCreative& creative() const { return creative_; }
-    // The player's controls while it is on screen.
-    void Close();
-    void Click();
-
 protected:
-    void OnLoad(const AdRequest& request) override;
-    void OnShow() override;
-    void OnDestroyAd() override;
+    void AddToContent(HouseAdsView::FullScreen& content) override;
 
 private:
     void CountdownEnded();
-
-    std::shared_ptr<HouseAdsProvider> provider_;
-    HouseAdCreative creative_;
 };

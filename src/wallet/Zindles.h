@@ -13,7 +13,14 @@
 #include "wallet/User.h"
 #include "wallet/ZindlesSession.h"
 
+namespace net {
+class HttpRequest;
+}
+
 namespace ZindlesSDK {
+
+struct QueryOutcome;
+class TransferRequest;
 
 // The wallet client: one instance, created by ZindlesInit, surviving scene loads. Every public
 // operation returns at once; its exchange runs as a routine on this component, resumed once
@@ -142,9 +149,18 @@ private:
                                           OnAccountBalanceFailedDelegate OnFailed, bool isRetry);
     engine::Routine GetAccountRewardCall(OnAccounRewardSuccessDelegate OnSucess,
                                          OnAccountRewardFailedDelegate OnFailed, bool isRetry);
+    // The service's headers with the session's token (there must be a session).
+    std::map<std::string, std::string> BearerHeaders() const;
+    // Start the query a routine needs first; it co_awaits the outcome.
+    std::shared_ptr<QueryOutcome> StartUserDetailsQuery();
+    std::shared_ptr<QueryOutcome> StartAccountsQuery();
     // The retry rule of the queries: a first failure refreshes the token and runs again.
     void RetryAfterRefresh(const std::string& error, bool isRetry, FailedCallback OnFailed,
                            std::function<void()> again);
+    // A query's reply is usable; otherwise the failure (a sign-out since `signOuts`, or the
+    // exchange's error through RetryAfterRefresh) has been handed on and the caller stops.
+    bool QueryAnswered(const net::HttpRequest& reply, std::uint64_t signOuts, bool isRetry,
+                       const FailedCallback& OnFailed, std::function<void()> again);
     // The balance or the reward of the first account, after the accounts query when none is loaded.
     template <class Record>
     engine::Routine AccountRecordCall(std::function<void(const std::shared_ptr<Record>&)> OnSucess,
@@ -155,6 +171,14 @@ private:
     engine::Routine CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry = false);
     engine::Routine AutoApproveTransfer(std::shared_ptr<TransferAPIRequest> request);
     std::string TransferBody(const TransferAPIRequest& request) const;
+    // Sends the create of `request`'s transfer with the session's token.
+    std::shared_ptr<net::HttpRequest> SendTransferCreate(const TransferAPIRequest& request);
+    // Fails `request` when the user has signed out since `signOuts` (or the session is gone).
+    bool FailIfSignedOut(std::uint64_t signOuts, TransferAPIRequest& request);
+    // Refreshes the token, then `again`; a failed refresh fails `request` with its error.
+    void RefreshThen(const std::shared_ptr<TransferAPIRequest>& request, std::function<void()> again);
+    // The service has created `created` for `request`: it joins the pending list.
+    void KeepCreatedTransfer(const std::shared_ptr<TransferAPIRequest>& request, const TransferRequest& created);
     engine::Routine AwardZindlesCall(std::int32_t expectedAward, OnAwardZindlesSuccessDelegate OnSucess,
                                      OnAwardZindlesFailedDelegate OnFailed);
     // Fails, on the next frame, transfers whose approval page was open when the user signed out.

@@ -13,6 +13,13 @@ namespace {
 
 using engine::Log;
 
+// A reply that could not be read: logged with what was asked, the caller hears the plain error.
+template <class Failed>
+void FailUnreadable(const Failed& OnFailed, const std::string& what) {
+    Log::Error(std::string(Error::UNREADABLE_REPLY_ERROR) + " (" + what + ")");
+    if (OnFailed) OnFailed(std::string(Error::UNREADABLE_REPLY_ERROR));
+}
+
 }  // namespace
 
 void Zindles::GetUserDetails(OnUserDetailsSucessDelegate OnSuccessDelegate,
@@ -34,6 +41,26 @@ void Zindles::GetAccountReward(OnAccounRewardSuccessDelegate OnSuccessDelegate,
     StartRoutine(GetAccountRewardCall(std::move(OnSuccessDelegate), std::move(OnFailedDelegate), false));
 }
 
+std::map<std::string, std::string> Zindles::BearerHeaders() const {
+    auto headers = AuthorizationHeader();
+    headers["Authorization"] = "Bearer " + session->AccessToken();
+    return headers;
+}
+
+std::shared_ptr<QueryOutcome> Zindles::StartUserDetailsQuery() {
+    auto details = std::make_shared<QueryOutcome>();
+    StartRoutine(GetUserDetailsCall([details](const UserPtr&) { details->Succeed(); },
+                                    [details](const std::string& e) { details->Fail(e); }, false));
+    return details;
+}
+
+std::shared_ptr<QueryOutcome> Zindles::StartAccountsQuery() {
+    auto accounts = std::make_shared<QueryOutcome>();
+    StartRoutine(GetAccountsCall([accounts](const AccountList&) { accounts->Succeed(); },
+                                 [accounts](const std::string& e) { accounts->Fail(e); }, false));
+    return accounts;
+}
+
 void Zindles::RetryAfterRefresh(const std::string& error, bool isRetry, FailedCallback OnFailed,
                                 std::function<void()> again) {
     if (isRetry) {
@@ -47,6 +74,21 @@ void Zindles::RetryAfterRefresh(const std::string& error, bool isRetry, FailedCa
     }));
 }
 
+bool Zindles::QueryAnswered(const net::HttpRequest& reply, std::uint64_t signOuts, bool isRetry,
+                            const FailedCallback& OnFailed, std::function<void()> again) {
+    if (signOuts != signOuts_) {
+        // The user signed out meanwhile: the earlier user's answer must not come back.
+        if (OnFailed) OnFailed(std::string(Error::DEAUTHORIZED_ERROR));
+        return false;
+    }
+    if (!reply.Error().empty()) {
+        RetryAfterRefresh(reply.Error(), isRetry, OnFailed, std::move(again));
+        return false;
+    }
+    Log::Info(reply.ResponseText());
+    return true;
+}
+
 engine::Routine Zindles::GetUserDetailsCall(OnUserDetailsSucessDelegate OnSucess,
                                             OnUserDetailsFailedDelegate OnFailed, bool isRetry) {
     if (!session) {
@@ -55,28 +97,17 @@ engine::Routine Zindles::GetUserDetailsCall(OnUserDetailsSucessDelegate OnSucess
         if (OnFailed) OnFailed(std::string(Error::NO_SESSION_ERROR));
         co_return;
     }
-    auto headers = AuthorizationHeader();
-    headers["Authorization"] = "Bearer " + session->AccessToken();
     const std::uint64_t signOuts = signOuts_;
-    auto request = WalletExchange::Send(API_URL() + "/me", std::nullopt, std::move(headers));
+    auto request = WalletExchange::Send(API_URL() + "/me", std::nullopt, BearerHeaders());
     co_await *request;
 
-    if (signOuts != signOuts_) {
-        // The user signed out meanwhile: this user's details must not come back.
-        if (OnFailed) OnFailed(std::string(Error::DEAUTHORIZED_ERROR));
-        co_return;
-    }
-    if (!request->Error().empty()) {
-        RetryAfterRefresh(request->Error(), isRetry, OnFailed, [this, OnSucess, OnFailed] {
+    if (!QueryAnswered(*request, signOuts, isRetry, OnFailed, [this, OnSucess, OnFailed] {
             StartRoutine(GetUserDetailsCall(OnSucess, OnFailed, true));
-        });
+        }))
         co_return;
-    }
-    Log::Info(request->ResponseText());
     UserPtr user = User::FromJson(request->ResponseText());
     if (!user) {
-        Log::Error(std::string(Error::UNREADABLE_REPLY_ERROR) + " (user details)");
-        if (OnFailed) OnFailed(std::string(Error::UNREADABLE_REPLY_ERROR));
+        FailUnreadable(OnFailed, "user details");
         co_return;
     }
     currentUser = user;
@@ -91,13 +122,10 @@ engine::Routine Zindles::GetAccountsCall(OnAccountsSuccessDelegate OnSucess, OnA
         co_return;
     }
     // The token is read now, before a details query may refresh it.
-    auto headers = AuthorizationHeader();
-    headers["Authorization"] = "Bearer " + session->AccessToken();
+    auto headers = BearerHeaders();
 
     if (!currentUser) {
-        auto details = std::make_shared<QueryOutcome>();
-        StartRoutine(GetUserDetailsCall([details](const UserPtr&) { details->Succeed(); },
-                                        [details](const std::string& e) { details->Fail(e); }, false));
+        auto details = StartUserDetailsQuery();
         co_await *details;
         if (!details->error.empty()) {
             if (OnFailed) OnFailed("Getting user details failed: " + details->error);
@@ -109,21 +137,13 @@ engine::Routine Zindles::GetAccountsCall(OnAccountsSuccessDelegate OnSucess, OnA
     auto request = WalletExchange::Send(API_URL() + "/accounts", std::nullopt, std::move(headers));
     co_await *request;
 
-    if (signOuts != signOuts_) {
-        if (OnFailed) OnFailed(std::string(Error::DEAUTHORIZED_ERROR));
-        co_return;
-    }
-    if (!request->Error().empty()) {
-        RetryAfterRefresh(request->Error(), isRetry, OnFailed, [this, OnSucess, OnFailed] {
+    if (!QueryAnswered(*request, signOuts, isRetry, OnFailed, [this, OnSucess, OnFailed] {
             StartRoutine(GetAccountsCall(OnSucess, OnFailed, true));
-        });
+        }))
         co_return;
-    }
-    Log::Info(request->ResponseText());
     auto accounts = User::Account::ListFromJson(request->ResponseText());
     if (!accounts) {
-        Log::Error(std::string(Error::UNREADABLE_REPLY_ERROR) + " (accounts)");
-        if (OnFailed) OnFailed(std::string(Error::UNREADABLE_REPLY_ERROR));
+        FailUnreadable(OnFailed, "accounts");
         co_return;
     }
     if (!currentUser) {
@@ -161,9 +181,7 @@ template <class Record>
 engine::Routine Zindles::AccountRecordCall(std::function<void(const std::shared_ptr<Record>&)> OnSucess,
                                            FailedCallback OnFailed, bool isRetry) {
     if (!currentUser || currentUser->accounts.empty()) {
-        auto accounts = std::make_shared<QueryOutcome>();
-        StartRoutine(GetAccountsCall([accounts](const AccountList&) { accounts->Succeed(); },
-                                     [accounts](const std::string& e) { accounts->Fail(e); }, false));
+        auto accounts = StartAccountsQuery();
         co_await *accounts;
         if (!accounts->error.empty()) {
             if (OnFailed) OnFailed("Getting user accounts failed: " + accounts->error);
@@ -182,21 +200,13 @@ engine::Routine Zindles::AccountRecordCall(std::function<void(const std::shared_
                                         std::nullopt, AuthorizationHeader());
     co_await *request;
 
-    if (signOuts != signOuts_) {
-        if (OnFailed) OnFailed(std::string(Error::DEAUTHORIZED_ERROR));
-        co_return;
-    }
-    if (!request->Error().empty()) {
-        RetryAfterRefresh(request->Error(), isRetry, OnFailed, [this, OnSucess, OnFailed] {
+    if (!QueryAnswered(*request, signOuts, isRetry, OnFailed, [this, OnSucess, OnFailed] {
             StartRoutine(AccountRecordCall<Record>(OnSucess, OnFailed, true));
-        });
+        }))
         co_return;
-    }
-    Log::Info(request->ResponseText());
     std::shared_ptr<Record> record = Record::FromJson(request->ResponseText());
     if (!record) {
-        Log::Error(std::string(Error::UNREADABLE_REPLY_ERROR) + " (" + PathOf(record.get()) + ")");
-        if (OnFailed) OnFailed(std::string(Error::UNREADABLE_REPLY_ERROR));
+        FailUnreadable(OnFailed, PathOf(record.get()));
         co_return;
     }
     Keep(*account, record);

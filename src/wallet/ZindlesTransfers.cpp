@@ -33,11 +33,21 @@ std::string StringMember(const std::string& text, const char* name) {
     return it == values->end() ? std::string() : it->second;
 }
 
-// The service's id of a created request; nothing when the reply is not a request object or
-// carries no id.
-std::optional<TransferRequest> ReadCreated(const std::string& text) {
-    auto created = TransferRequest::FromJson(text);
-    if (!created || created->id.empty()) return std::nullopt;
+// The request a create's reply made, with the service's id; nothing when the exchange failed
+// or the reply is not a request object with an id, and then `error` says why (logged).
+std::optional<TransferRequest> ReadCreated(const net::HttpRequest& reply, std::string& error) {
+    std::optional<TransferRequest> created;
+    error = reply.Error();
+    if (error.empty()) {
+        Log::Info(reply.ResponseText());
+        Log::Info("Response: " + reply.ResponseText());
+        created = TransferRequest::FromJson(reply.ResponseText());
+        if (!created || created->id.empty()) {
+            created.reset();
+            error = std::string(Error::UNREADABLE_REPLY_ERROR);
+        }
+    }
+    if (!created) Log::Info(error);
     return created;
 }
 
@@ -49,6 +59,32 @@ std::string Zindles::TransferBody(const TransferAPIRequest& request) const {
     if (!request.description.empty()) body["description"] = request.description;
     body["app_id"] = AppId();
     return net::ToJsonText(body);
+}
+
+std::shared_ptr<net::HttpRequest> Zindles::SendTransferCreate(const TransferAPIRequest& request) {
+    auto headers = BearerHeaders();
+    const std::string body = TransferBody(request);
+    const std::string url = API_URL() + "/requests";
+    Log::Info(body);
+    Log::Info(url);
+    return WalletExchange::Send(url, body, std::move(headers));
+}
+
+bool Zindles::FailIfSignedOut(std::uint64_t signOuts, TransferAPIRequest& request) {
+    if (signOuts == signOuts_ && session) return false;
+    request.Fail(std::string(Error::DEAUTHORIZED_ERROR));
+    return true;
+}
+
+void Zindles::RefreshThen(const std::shared_ptr<TransferAPIRequest>& request, std::function<void()> again) {
+    StartRoutine(GetAccessToken(std::move(again),
+                                [request](const std::string& refreshError) { request->Fail(refreshError); }));
+}
+
+void Zindles::KeepCreatedTransfer(const std::shared_ptr<TransferAPIRequest>& request, const TransferRequest& created) {
+    request->requestId = created.id;
+    Log::Info("request id is: " + created.id);
+    AddOrSwapAPITransferRequest(request);
 }
 
 void Zindles::CreateTransfer(std::shared_ptr<TransferAPIRequest> request) {
@@ -76,45 +112,25 @@ engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRe
         request->Fail("Creating transfer failed: " + std::string(Error::NO_SESSION_ERROR));
         co_return;
     }
-    auto headers = AuthorizationHeader();
-    headers["Authorization"] = "Bearer " + session->AccessToken();
-    const std::string body = TransferBody(*request);
-    Log::Info(body);
-    const std::string url = API_URL() + "/requests";
     const std::uint64_t signOuts = signOuts_;
-    auto reply = WalletExchange::Send(url, body, std::move(headers));
-    Log::Info(url);
+    auto reply = SendTransferCreate(*request);
     co_await *reply;
 
-    if (signOuts != signOuts_ || !session) {
-        request->Fail(std::string(Error::DEAUTHORIZED_ERROR));
-        co_return;
-    }
-    std::string error = reply->Error();
-    std::optional<TransferRequest> created;
-    if (error.empty()) {
-        Log::Info(reply->ResponseText());
-        Log::Info("Response: " + reply->ResponseText());
-        created = ReadCreated(reply->ResponseText());
-        if (!created) error = std::string(Error::UNREADABLE_REPLY_ERROR);
-    }
-    if (!error.empty()) {
-        Log::Info(error);
+    if (FailIfSignedOut(signOuts, *request)) co_return;
+    std::string error;
+    const std::optional<TransferRequest> created = ReadCreated(*reply, error);
+    if (!created) {
         if (error == Error::UNAUTHORIZED_ERROR && !isRetry) {
-            StartRoutine(GetAccessToken(
-                [this, request, forceExternalBrowser] {
-                    StartRoutine(CreateTransferRequestCall(request, true, forceExternalBrowser));
-                },
-                [request](const std::string& refreshError) { request->Fail(refreshError); }));
+            RefreshThen(request, [this, request, forceExternalBrowser] {
+                StartRoutine(CreateTransferRequestCall(request, true, forceExternalBrowser));
+            });
         } else {
             request->Fail("Creating transfer failed: " + error);
         }
         co_return;
     }
 
-    request->requestId = created->id;
-    Log::Info("request id is: " + created->id);
-    AddOrSwapAPITransferRequest(request);
+    KeepCreatedTransfer(request, *created);
 
     // The id came from the service: it is one path segment, whatever it holds.
     const std::string pageUrl = ZINDLES_URL() + "/requests/" + EncodePathSegment(created->id) +
@@ -151,56 +167,31 @@ engine::Routine Zindles::CreateAutoApprovedTransferCall(std::shared_ptr<Transfer
         // Whatever its outcome, the create request below tells.
         engine::RoutineHandle refresh = StartRoutine(GetAccessToken({}, {}));
         co_await refresh;
-        if (signOuts != signOuts_ || !session) {
-            request->Fail(std::string(Error::DEAUTHORIZED_ERROR));
-            co_return;
-        }
+        if (FailIfSignedOut(signOuts, *request)) co_return;
     }
-    auto headers = AuthorizationHeader();
-    headers["Authorization"] = "Bearer " + session->AccessToken();
-    const std::string body = TransferBody(*request);
-    const std::string url = API_URL() + "/requests";
-    Log::Info(body);
-    Log::Info(url);
-    auto reply = WalletExchange::Send(url, body, std::move(headers));
+    auto reply = SendTransferCreate(*request);
     co_await *reply;
 
-    if (signOuts != signOuts_ || !session) {
-        request->Fail(std::string(Error::DEAUTHORIZED_ERROR));
-        co_return;
-    }
-    std::string error = reply->Error();
-    std::optional<TransferRequest> created;
-    if (error.empty()) {
-        Log::Info(reply->ResponseText());
-        Log::Info("Response: " + reply->ResponseText());
-        created = ReadCreated(reply->ResponseText());
-        if (!created) error = std::string(Error::UNREADABLE_REPLY_ERROR);
-    }
-    if (!error.empty()) {
-        Log::Info(error);
+    if (FailIfSignedOut(signOuts, *request)) co_return;
+    std::string error;
+    const std::optional<TransferRequest> created = ReadCreated(*reply, error);
+    if (!created) {
         if (error == Error::UNAUTHORIZED_ERROR && !isRetry) {
-            StartRoutine(GetAccessToken(
-                [this, request] { StartRoutine(CreateAutoApprovedTransferCall(request, true)); },
-                [request](const std::string& refreshError) { request->Fail(refreshError); }));
+            RefreshThen(request, [this, request] { StartRoutine(CreateAutoApprovedTransferCall(request, true)); });
         } else {
             // The user approves on the service's page instead; that create makes no refresh.
             StartRoutine(CreateTransferRequestCall(request, true, false));
         }
         co_return;
     }
-    request->requestId = created->id;
-    Log::Info("request id is: " + created->id);
-    AddOrSwapAPITransferRequest(request);
+    KeepCreatedTransfer(request, *created);
     request->state_ = TransferAPIRequest::State::AutoApproving;
     StartRoutine(AutoApproveTransfer(request));
 }
 
 engine::Routine Zindles::AutoApproveTransfer(std::shared_ptr<TransferAPIRequest> request) {
     if (!currentUser || currentUser->accounts.empty()) {
-        auto accounts = std::make_shared<QueryOutcome>();
-        StartRoutine(GetAccountsCall([accounts](const AccountList&) { accounts->Succeed(); },
-                                     [accounts](const std::string& e) { accounts->Fail(e); }, false));
+        auto accounts = StartAccountsQuery();
         co_await *accounts;
         if (!accounts->error.empty()) {
             request->Fail("Getting user accounts failed: " + accounts->error);
@@ -276,9 +267,7 @@ void Zindles::AwardZindles(std::int32_t expectedAmount, OnAwardZindlesSuccessDel
 engine::Routine Zindles::AwardZindlesCall(std::int32_t expectedAward, OnAwardZindlesSuccessDelegate OnSucess,
                                           OnAwardZindlesFailedDelegate OnFailed) {
     if (!currentUser) {
-        auto details = std::make_shared<QueryOutcome>();
-        StartRoutine(GetUserDetailsCall([details](const UserPtr&) { details->Succeed(); },
-                                        [details](const std::string& e) { details->Fail(e); }, false));
+        auto details = StartUserDetailsQuery();
         co_await *details;
         if (!details->error.empty()) {
             if (OnFailed) OnFailed("Getting user details failed: " + details->error);

@@ -9,6 +9,11 @@ namespace webview {
 
 // Picks the backend for a new view: the desktop one where it can start, the
 // headless one otherwise.
+//
+// The desktop backend (GTK and WebKit) is a module of its own, loaded on the
+// first desktop view, so that programs which never show one (headless runs)
+// never load its two hundred libraries. A program that links the backend in
+// can register it instead.
 class WebViewFactory {
 public:
     struct Result {
@@ -17,6 +22,13 @@ public:
         // headless one was asked for).
         std::string fallbackReason;
     };
+
+    // Makes a desktop view, or returns nullptr with the reason in error.
+    using DesktopBackend = std::unique_ptr<WebView> (*)(std::string& error);
+
+    // The desktop backend to use from now on instead of loading the module;
+    // nullptr forgets it (the module is loaded again on the next desktop view).
+    static void RegisterDesktopBackend(DesktopBackend backend);
 
     static Result Create(bool preferHeadless);
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "DevServicesProcess.h"
 #include "ServiceClient.h"
+#include "ServiceEnvironment.h"
 #include "bridge/BridgeEventLog.h"
 #include "bridge/VexaBridge.h"
 #include "support/EngineFixture.h"
@@ -57,8 +57,8 @@ protected:
 
     // The page the in-app web view shows next answers with this (see ServiceClient::SubmitPage):
     // given the page's URL, the redirect it leads to, or nothing (the user only looks).
-    using PageAnswer = std::function<std::optional<std::string>(const std::string& url)>;
-    void AnswerPagesWith(PageAnswer answer) { pageAnswer_ = std::move(answer); }
+    using PageAnswer = ServiceEnvironment::PageAnswer;
+    void AnswerPagesWith(PageAnswer answer) { env_.AnswerPagesWith(std::move(answer)); }
     // Signs the demo user in on the authorization page.
     PageAnswer SignInOnAuthorizationPage(const std::string& email);
     // The wallet page open now, or nullptr.
@@ -70,7 +70,7 @@ protected:
     std::vector<std::string> LoginEvents() const { return events_->Of({"OnLoginStatusChanged", "OnLogin"}); }
     std::vector<std::string> BalanceEvents() const { return events_->Of({"OnBalanceUpdated"}); }
 
-    ServiceClient& Services() { return *client_; }
+    ServiceClient& Services() { return env_.Client(); }
     static std::string TitleId();
     static std::string AppId();
     static std::string AppKey();
@@ -79,10 +79,7 @@ protected:
     std::unique_ptr<Velloran::BridgeEventLog> events_;
 
 private:
-    TempDir dir_;
-    std::unique_ptr<DevServicesProcess> process_;
-    std::unique_ptr<ServiceClient> client_;
-    PageAnswer pageAnswer_;
+    ServiceEnvironment env_;
 };
 
 }  // namespace bridgetest

@@ -1,7 +1,6 @@
 #include "GameFixture.h"
 
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <algorithm>
 
@@ -13,7 +12,6 @@
 #include "engine/Application.h"
 #include "engine/Configuration.h"
 #include "engine/SceneManager.h"
-#include "engine/Settings.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Navigation.h"
@@ -21,13 +19,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIPopup.h"
 #include "engine/ui/UIView.h"
-#include "net/HttpClient.h"
-#include "playfab/PlayFabClientAPI.h"
-#include "playfab/PlayFabHttp.h"
-#include "playfab/PlayFabSettings.h"
-#include "wallet/Zindles.h"
-#include "wallet/ZindlesWebView.h"
-#include "webview/HeadlessWebView.h"
 
 namespace e2etest {
 
@@ -35,18 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using engine::Configuration;
-
-void ForgetServiceState() {
-    PlayFab::PlayFabHttp::Clear();
-    PlayFab::PlayFabClientAPI::ForgetAllCredentials();
-    PlayFab::PlayFabSettings::Reset();
-    ZindlesSDK::Zindles::OnAuthorizationStart.Clear();
-    ZindlesSDK::ZindlesWebView::OnDeepLink = nullptr;
-    ZindlesSDK::ZindlesWebView::OnDeepLinkWebGL = nullptr;
-    ZindlesSDK::ZindlesWebView::OnCancelled.Clear();
-    ZindlesSDK::ZindlesWebView::SetViewFactory(nullptr);
-    engine::ui::Navigation::Reset();
-}
 
 std::string Encode(const std::string& s) { return httplib::detail::encode_query_param(s); }
 
@@ -57,39 +36,16 @@ GameTest::~GameTest() = default;
 
 void GameTest::SetUp() {
     EngineFixture::SetUp();
-    // The game's tokens go to a key file in the private folder, never to the desktop keyring.
-    setenv("BASTROW_NO_KEYRING", "1", 1);
-    ASSERT_TRUE(engine::Settings::Open(dir_.Path() / "game"));
-    Configuration::Clear();
-    ForgetServiceState();
-
-    std::filesystem::create_directories(dir_.Path() / "services");
-    process_ = std::make_unique<bridgetest::DevServicesProcess>(dir_.Path() / "services");
-    ASSERT_FALSE(process_->BaseUrl().empty()) << process_->ErrorText();
-    ASSERT_TRUE(Configuration::LoadFile(process_->ConfigFile().string()));
-    client_ = std::make_unique<bridgetest::ServiceClient>(process_->BaseUrl());
-
-    engine::Application::SetIdentifier("com.velloran.bastrow");
-    net::HttpClient::SetNoProxy(true);
-    ZindlesSDK::ZindlesWebView::SetViewFactory([this]() -> std::unique_ptr<webview::WebView> {
-        auto view = std::make_unique<webview::HeadlessWebView>();
-        view->SetPageResponder([this](const std::string& url) -> std::optional<std::string> {
-            pages_.push_back(url);
-            return pageAnswer_ ? pageAnswer_(url) : std::nullopt;
-        });
-        return view;
-    });
+    engine::ui::Navigation::Reset();
+    ASSERT_NO_FATAL_FAILURE(env_.Start());
     app::RegisterGameContent();
 }
 
 void GameTest::TearDown() {
     ResetEngine();
     services_.reset();
-    ForgetServiceState();
-    client_.reset();
-    process_.reset();
-    Configuration::Clear();
-    engine::Settings::Close();
+    env_.Stop();
+    engine::ui::Navigation::Reset();
     EngineFixture::TearDown();
 }
 
@@ -115,14 +71,14 @@ GameTest::PageAnswer GameTest::ApproveTransfers(const std::string& action) {
     return [this, action](const std::string& url) -> std::optional<std::string> {
         if (url.find("/requests/") == std::string::npos) return std::nullopt;
         // A guest's page carries the guest's proof in its address; the form sends the choice.
-        return client_->SubmitPage(url, "action=" + action);
+        return Services().SubmitPage(url, "action=" + action);
     };
 }
 
 GameTest::PageAnswer GameTest::SignInOnAuthorizationPage(const std::string& email) {
     return [this, email](const std::string& url) -> std::optional<std::string> {
         if (url.find("/oauth/authorize?") == std::string::npos) return std::nullopt;
-        return client_->SubmitPage(url, "action=approve&email=" + Encode(email) + "&password=" + kDemoPassword);
+        return Services().SubmitPage(url, "action=approve&email=" + Encode(email) + "&password=" + kDemoPassword);
     };
 }
 
@@ -130,7 +86,7 @@ GameTest::PageAnswer GameTest::SignUpOnGuestPage(const std::string& name, const 
                                                  const std::string& password) {
     return [this, name, email, password](const std::string& url) -> std::optional<std::string> {
         if (url.find("/guest?") == std::string::npos) return std::nullopt;
-        return client_->SubmitPage(url, "action=signup&display_name=" + Encode(name) + "&email=" + Encode(email) +
+        return Services().SubmitPage(url, "action=signup&display_name=" + Encode(name) + "&email=" + Encode(email) +
                                             "&password=" + Encode(password));
     };
 }
@@ -181,7 +137,7 @@ void GameTest::RunUntilSignedIn() {
 
 std::vector<nlohmann::json> GameTest::Transfers() {
     std::vector<nlohmann::json> out;
-    for (const nlohmann::json& e : client_->LedgerEntries())
+    for (const nlohmann::json& e : Services().LedgerEntries())
         if (e.value("kind", "") == "transfer") out.push_back(e);
     return out;
 }

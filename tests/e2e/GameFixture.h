@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "DevServicesProcess.h"
 #include "ServiceClient.h"
+#include "ServiceEnvironment.h"
 #include "support/EngineFixture.h"
 
 namespace app {
@@ -51,13 +51,13 @@ protected:
     void Run(long frames);
 
     // The pages the web view shows answer with this: the redirect a page leads to, or nothing.
-    using PageAnswer = std::function<std::optional<std::string>(const std::string& url)>;
-    void AnswerPagesWith(PageAnswer answer) { pageAnswer_ = std::move(answer); }
+    using PageAnswer = bridgetest::ServiceEnvironment::PageAnswer;
+    void AnswerPagesWith(PageAnswer answer) { env_.AnswerPagesWith(std::move(answer)); }
     PageAnswer ApproveTransfers(const std::string& action = "approve");
     PageAnswer SignInOnAuthorizationPage(const std::string& email);
     PageAnswer SignUpOnGuestPage(const std::string& name, const std::string& email, const std::string& password);
     // Every page the web view was asked to load, in order.
-    const std::vector<std::string>& PagesOpened() const { return pages_; }
+    const std::vector<std::string>& PagesOpened() const { return env_.PagesOpened(); }
 
     static Velloran::VexaBridgeUI& Menus();
     static Velloran::VexaBridge& Bridge();
@@ -70,19 +70,15 @@ protected:
     // Waits for the start-up sign-in (a guest on first launch) and its balance.
     void RunUntilSignedIn();
 
-    bridgetest::ServiceClient& Services() { return *client_; }
+    bridgetest::ServiceClient& Services() { return env_.Client(); }
     // Ledger movements of kind "transfer".
     std::vector<nlohmann::json> Transfers();
     // The rows the leaderboard list shows, "position name score".
     static std::vector<std::string> LeaderboardRows();
 
 private:
-    bridgetest::TempDir dir_;
-    std::unique_ptr<bridgetest::DevServicesProcess> process_;
-    std::unique_ptr<bridgetest::ServiceClient> client_;
+    bridgetest::ServiceEnvironment env_;
     std::unique_ptr<app::Services> services_;
-    PageAnswer pageAnswer_;
-    std::vector<std::string> pages_;
 };
 
 }  // namespace e2etest

@@ -1,5 +1,7 @@
 #include "webview/WebViewFactory.h"
 
+#include "webview/HeadlessWebView.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +23,55 @@ TEST(WebViewFactory, HeadlessWhenAskedFor) {
     EXPECT_EQ(result.fallbackReason, "");
 }
 
+// A registered backend is used instead of the module, and its failure is the reason given.
+struct RegisteredCase {
+    const char* name;
+    bool succeeds;
+    const char* expectedBackend;
+    const char* expectedReason;  // a part of the reason; "" for none at all
+};
+
+class RegisteredBackend : public ::testing::TestWithParam<RegisteredCase> {
+protected:
+    static inline int calls = 0;
+    static inline bool succeeds = false;
+
+    static std::unique_ptr<webview::WebView> Make(std::string& error) {
+        ++calls;
+        if (succeeds) return std::make_unique<webview::HeadlessWebView>();
+        error = "the test backend refuses";
+        return nullptr;
+    }
+
+    void TearDown() override { webview::WebViewFactory::RegisterDesktopBackend(nullptr); }
+};
+
+TEST_P(RegisteredBackend, MakesTheDesktopView) {
+    calls = 0;
+    succeeds = GetParam().succeeds;
+    webview::WebViewFactory::RegisterDesktopBackend(&Make);
+
+    auto result = webview::WebViewFactory::Create(false);
+    ASSERT_NE(result.view, nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(result.view->Backend(), GetParam().expectedBackend);
+    if (*GetParam().expectedReason == '\0')
+        EXPECT_EQ(result.fallbackReason, "");
+    else
+        EXPECT_NE(result.fallbackReason.find(GetParam().expectedReason), std::string::npos) << result.fallbackReason;
+
+    // Asked for headless, the backend is not consulted.
+    auto headless = webview::WebViewFactory::Create(true);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(headless.fallbackReason, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegisteredBackend,
+                         ::testing::Values(RegisteredCase{"Succeeds", true, "headless", ""},
+                                           RegisteredCase{"Fails", false, "headless", "the test backend refuses"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing registered: the factory loads the backend module the build made.
 TEST(WebViewFactory, DesktopViewWhenThereIsADisplay) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
     auto result = webview::WebViewFactory::Create(false);

@@ -99,31 +99,15 @@ Text* UIPopup::GetLabel(int index) const {
                                                                           : nullptr;
 }
 
-void UIPopup::EnsureBound() {
-    if (!animator_.bound()) animator_.Bind(gameObject(), container);
-}
-
 void UIPopup::Show(bool instantAction) {
     Snapshot();
-    EnsureBound();
-    bool wasVisible = animator_.state() == Visibility::Visible;
     visibleFor_ = 0;
-    animator_.Show(showAnimation, instantAction);
-    if (!wasVisible && animator_.state() == Visibility::Visible) onShown_.Invoke();
+    transition_.Show(gameObject(), container, showAnimation, instantAction);
 }
 
-void UIPopup::Hide(bool instantAction) {
-    EnsureBound();
-    bool wasHidden = animator_.state() == Visibility::Hidden;
-    animator_.Hide(hideAnimation, instantAction);
-    if (!wasHidden && animator_.state() == Visibility::Hidden) onHidden_.Invoke();
-}
+void UIPopup::Hide(bool instantAction) { transition_.Hide(gameObject(), container, hideAnimation, instantAction); }
 
-bool UIPopup::IsVisible() const {
-    if (!animator_.bound()) return gameObject().activeSelf();
-    auto s = animator_.state();
-    return s == Visibility::Visible || s == Visibility::Showing;
-}
+bool UIPopup::IsVisible() const { return transition_.IsVisible(gameObject()); }
 
 void UIPopup::OnButton(int index) {
     if (!IsVisible()) return;
@@ -136,8 +120,7 @@ void UIPopup::OnButton(int index) {
 }
 
 void UIPopup::OnEnable() {
-    EnsureBound();
-    animator_.Activated();
+    transition_.Enabled(gameObject(), container);
     listenerIds_.clear();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         int index = static_cast<int>(i);
@@ -149,21 +132,12 @@ void UIPopup::OnDisable() {
     for (std::size_t i = 0; i < buttons.size() && i < listenerIds_.size(); ++i)
         if (buttons[i] && !buttons[i]->IsDestroyed()) buttons[i]->onClick().RemoveListener(listenerIds_[i]);
     listenerIds_.clear();
-    animator_.Deactivated();
+    transition_.Disabled();
 }
 
 void UIPopup::Update() {
-    switch (animator_.Step(Time::unscaledDeltaTime())) {
-        case UIAnimator::Change::Shown:
-            onShown_.Invoke();
-            break;
-        case UIAnimator::Change::Hidden:
-            onHidden_.Invoke();
-            return;
-        case UIAnimator::Change::None:
-            break;
-    }
-    if (animator_.state() == Visibility::Visible && autoHideAfterShow) {
+    if (transition_.Step(Time::unscaledDeltaTime()) == UIAnimator::Change::Hidden) return;
+    if (transition_.state() == Visibility::Visible && autoHideAfterShow) {
         visibleFor_ += Time::unscaledDeltaTime();
         if (visibleFor_ >= autoHideAfterShowDelay) {
             Hide();

@@ -14,6 +14,7 @@
 #include "engine/Component.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/ui/UITransition.h"
 
 namespace engine::ui {
 
@@ -55,7 +56,7 @@ public:
 
     void Show(bool instantAction = false);
     void Hide(bool instantAction = false);
-    Visibility visibility() const { return animator_.state(); }
+    Visibility visibility() const { return transition_.state(); }
     bool IsVisible() const;
 
     // Back to the authored state (Navigation::GetPopup does this).
@@ -63,8 +64,8 @@ public:
     // A numbered button was pressed (the button's listener calls this).
     void OnButton(int index);
 
-    UIEvent<>& onShown() { return onShown_; }
-    UIEvent<>& onHidden() { return onHidden_; }
+    UIEvent<>& onShown() { return transition_.onShown(); }
+    UIEvent<>& onHidden() { return transition_.onHidden(); }
 
     void Serialize(Archive& a) override;
     void OnEnable() override;
@@ -80,18 +81,15 @@ private:
         bool autoHide = false;
         float autoHideDelay = 0;
     };
-    void EnsureBound();
     void Snapshot();
     static Text* CaptionOf(const Button* b);
 
-    UIAnimator animator_;
+    UITransition transition_;
     std::vector<Callback> callbacks_;
     std::vector<std::uint64_t> listenerIds_;
     Authored authored_;
     bool snapshot_ = false;
     float visibleFor_ = 0;
-    UIEvent<> onShown_;
-    UIEvent<> onHidden_;
 };
 
 }  // namespace engine::ui

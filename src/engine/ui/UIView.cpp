@@ -13,51 +13,19 @@ void UIView::Serialize(Archive& a) {
     a.Field("hideAnimation", hideAnimation);
 }
 
-void UIView::EnsureBound() {
-    if (!animator_.bound()) animator_.Bind(gameObject(), container);
-}
+void UIView::Show(bool instantAction) { transition_.Show(gameObject(), container, showAnimation, instantAction); }
 
-void UIView::Show(bool instantAction) {
-    EnsureBound();
-    bool wasVisible = animator_.state() == Visibility::Visible;
-    animator_.Show(showAnimation, instantAction);
-    if (!wasVisible && animator_.state() == Visibility::Visible) onShown_.Invoke();
-}
+void UIView::Hide(bool instantAction) { transition_.Hide(gameObject(), container, hideAnimation, instantAction); }
 
-void UIView::Hide(bool instantAction) {
-    EnsureBound();
-    bool wasHidden = animator_.state() == Visibility::Hidden;
-    animator_.Hide(hideAnimation, instantAction);
-    if (!wasHidden && animator_.state() == Visibility::Hidden) onHidden_.Invoke();
-}
+bool UIView::IsVisible() const { return transition_.IsVisible(gameObject()); }
 
-bool UIView::IsVisible() const {
-    if (!animator_.bound()) return gameObject().activeSelf();
-    auto s = animator_.state();
-    return s == Visibility::Visible || s == Visibility::Showing;
-}
-
-void UIView::OnEnable() {
-    EnsureBound();
-    animator_.Activated();
-}
+void UIView::OnEnable() { transition_.Enabled(gameObject(), container); }
 
 void UIView::OnDisable() {
     // Deactivated by somebody else (a parent, a scene change): hidden at rest.
-    animator_.Deactivated();
+    transition_.Disabled();
 }
 
-void UIView::Update() {
-    switch (animator_.Step(Time::unscaledDeltaTime())) {
-        case UIAnimator::Change::Shown:
-            onShown_.Invoke();
-            break;
-        case UIAnimator::Change::Hidden:
-            onHidden_.Invoke();
-            break;
-        case UIAnimator::Change::None:
-            break;
-    }
-}
+void UIView::Update() { transition_.Step(Time::unscaledDeltaTime()); }
 
 }  // namespace engine::ui

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIEvent.h"
+#include "engine/ui/UITransition.h"
 
 namespace engine::ui {
 
@@ -22,13 +23,13 @@ public:
 
     void Show(bool instantAction = false);
     void Hide(bool instantAction = false);
-    Visibility visibility() const { return animator_.state(); }
+    Visibility visibility() const { return transition_.state(); }
     // Shown or on its way in.
     bool IsVisible() const;
 
     // Raised when a show or a hide has finished.
-    UIEvent<>& onShown() { return onShown_; }
-    UIEvent<>& onHidden() { return onHidden_; }
+    UIEvent<>& onShown() { return transition_.onShown(); }
+    UIEvent<>& onHidden() { return transition_.onHidden(); }
 
     void Serialize(Archive& a) override;
     void OnEnable() override;
@@ -36,10 +37,7 @@ public:
     void Update() override;
 
 private:
-    void EnsureBound();
-    UIAnimator animator_;
-    UIEvent<> onShown_;
-    UIEvent<> onHidden_;
+    UITransition transition_;
 };
 
 }  // namespace engine::ui
