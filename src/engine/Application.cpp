@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,9 @@ namespace {
 struct HookEntry {
     std::uint64_t id;
     FrameStage stage;
-    Application::Hook hook;
+    // Shared, so that a running hook stays alive when it removes itself or another hook
+    // removes it, without copying the function (and whatever it captured) every frame.
+    std::shared_ptr<const Application::Hook> hook;
 };
 
 struct State {
@@ -46,8 +49,9 @@ void RunStage(FrameStage stage) {
     auto& hooks = S().hooks;
     for (std::size_t i = 0; i < hooks.size(); ++i)
         if (hooks[i].stage == stage) {
-            Application::Hook h = hooks[i].hook;  // a hook may add or remove hooks
-            h();
+            // A hook may add or remove hooks, itself too.
+            const std::shared_ptr<const Application::Hook> h = hooks[i].hook;
+            (*h)();
         }
 }
 
@@ -70,7 +74,7 @@ void DefaultOpener(const std::string& url) {
 
 std::uint64_t Application::AddHook(FrameStage stage, Hook hook) {
     auto id = ++S().nextId;
-    S().hooks.push_back({id, stage, std::move(hook)});
+    S().hooks.push_back({id, stage, std::make_shared<const Hook>(std::move(hook))});
     return id;
 }
 

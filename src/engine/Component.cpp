@@ -7,6 +7,10 @@ namespace engine {
 
 Component::~Component() = default;
 
+void Component::Update() {}
+void Component::LateUpdate() {}
+void Component::FixedUpdate() {}
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 void Component::SetEnabled(bool enabled) {

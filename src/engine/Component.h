@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Routine.h"
 
@@ -42,9 +44,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // Out of line, so that a frame pass's call is not guessed to be the empty base one.
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void FixedUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter2D(Collider2D&) {}
@@ -54,14 +57,42 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    template <class T>
+    friend void NoteFrameSteps(T& component) noexcept;
+
+    // Which per-frame steps the component's type overrides; the frame passes skip the others.
+    static constexpr std::uint8_t kUpdateStep = 1, kLateUpdateStep = 2, kFixedUpdateStep = 4;
+    static constexpr std::uint8_t kEveryStep = kUpdateStep | kLateUpdateStep | kFixedUpdateStep;
+
     GameObject* owner_ = nullptr;
     std::size_t worldIndex_ = 0;
+    std::uint8_t steps_ = kEveryStep;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool inPasses_ = false;
 };
+
+// Records which of Update, LateUpdate and FixedUpdate T overrides, so that the frame passes
+// never call the base class's empty ones. AddComponent<T> and the component registry call it;
+// a component made any other way keeps every step, which is only slower.
+template <class T>
+void NoteFrameSteps(T& component) noexcept {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Step = void (Component::*)();
+    // &T::Update names Component::Update (and has its type) exactly when no class between
+    // them overrides it; anything else (an override, an inaccessible one) counts as overridden.
+    std::uint8_t steps = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Step>; })
+        steps |= Component::kUpdateStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Step>; })
+        steps |= Component::kLateUpdateStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Step>; })
+        steps |= Component::kFixedUpdateStep;
+    static_cast<Component&>(component).steps_ = steps;
+}
 
 }  // namespace engine
 

@@ -19,7 +19,11 @@ public:
 
     template <class T>
     static void Register(const std::string& typeName) {
-        RegisterType(typeName, std::type_index(typeid(T)), [] { return std::make_unique<T>(); });
+        RegisterType(typeName, std::type_index(typeid(T)), [] {
+            auto c = std::make_unique<T>();
+            NoteFrameSteps(*c);  // declared in Component.h, found through T
+            return c;
+        });
     }
     template <class T>
     static void RegisterMethod(const std::string& typeName, const std::string& method, void (T::*fn)()) {

@@ -40,6 +40,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        NoteFrameSteps(*raw);  // declared in Component.h, found through T
         Attach(std::move(c));
         return raw;
     }

@@ -59,16 +59,28 @@ public:
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept { error = std::current_exception(); }
+        // An ended routine's wait reads Ready: every suspension sets one of the others, so the
+        // scheduler learns of the end from the wait it reads anyway.
+        void return_void() noexcept { wait.kind = RoutineWait::Kind::Ready; }
+        void unhandled_exception() noexcept {
+            error = std::current_exception();
+            wait.kind = RoutineWait::Kind::Ready;
+        }
 
-        Suspend await_transform(NextFrame);
+        // Inline: waiting a frame is what most routines do, and the scheduler reads the wait
+        // back straight after the resume that set it.
+        Suspend await_transform(NextFrame) {
+            Clear();
+            wait.kind = RoutineWait::Kind::NextFrame;
+            return {};
+        }
         Suspend await_transform(WaitForSeconds w);
         Suspend await_transform(WaitForSecondsRealtime w);
         Suspend await_transform(WaitUntil w);
-        // Resets the wait without touching the predicate's storage unless it holds one.
+        // Resets the wait. Only a WaitUntil sets a predicate, and every other wait replaces
+        // that kind, so the kind says whether there is one to drop without reading it.
         void Clear() {
-            if (wait.predicate) wait.predicate = nullptr;
+            if (wait.kind == RoutineWait::Kind::Until) wait.predicate = nullptr;
         }
         template <Pollable T>
         Suspend await_transform(const T& object) {
@@ -123,7 +135,7 @@ public:
     static RoutineHandle Start(Component* owner, Routine routine);
     static void Stop(RoutineHandle handle);
     static void StopAll(const Component* owner);
-    // Resumes every routine whose wait is over. Once per frame, after Update.
+    // Resumes every routine whose wait is over. Once per frame, after Update; not from a routine.
     static void Step();
     static std::size_t Count();
     static void Clear();

@@ -46,6 +46,84 @@ void World::Register(Component* c) {
     components_.push_back(c);
 }
 
+void World::Link(Component& c) {
+    if (c.inPasses_) return;
+    c.inPasses_ = true;
+    if (c.steps_ & Component::kUpdateStep) Insert(update_, c);
+    if (c.steps_ & Component::kLateUpdateStep) Insert(lateUpdate_, c);
+    if (c.steps_ & Component::kFixedUpdateStep) Insert(fixedUpdate_, c);
+}
+
+void World::Unlink(Component& c) {
+    if (!c.inPasses_) return;
+    c.inPasses_ = false;
+    if (c.steps_ & Component::kUpdateStep) Remove(update_, c);
+    if (c.steps_ & Component::kLateUpdateStep) Remove(lateUpdate_, c);
+    if (c.steps_ & Component::kFixedUpdateStep) Remove(fixedUpdate_, c);
+}
+
+void World::Insert(Pass& pass, Component& c) {
+    auto& orders = pass.orders;
+    if (orders.empty() || orders.back() < c.worldIndex_) {  // the usual case: a new component
+        pass.components.push_back(&c);
+        orders.push_back(c.worldIndex_);
+        return;
+    }
+    const auto it = std::lower_bound(orders.begin(), orders.end(), c.worldIndex_);
+    const auto at = static_cast<std::size_t>(it - orders.begin());
+    if (it != orders.end() && *it == c.worldIndex_) {  // back into its own hole
+        pass.components[at] = &c;
+        --pass.holes;
+        return;
+    }
+    orders.insert(it, c.worldIndex_);
+    pass.components.insert(pass.components.begin() + static_cast<std::ptrdiff_t>(at), &c);
+    // Behind the running pass: it has gone past this place already, and must not visit its
+    // current slot twice.
+    if (pass.running && at <= pass.cursor) ++pass.cursor;
+}
+
+void World::Remove(Pass& pass, const Component& c) {
+    const auto& orders = pass.orders;
+    const auto it = std::lower_bound(orders.begin(), orders.end(), c.worldIndex_);
+    if (it == orders.end() || *it != c.worldIndex_) return;
+    Component*& slot = pass.components[static_cast<std::size_t>(it - orders.begin())];
+    if (slot != &c) return;
+    slot = nullptr;
+    ++pass.holes;
+}
+
+// Drops the holes once they are a quarter of the pass; never while it runs.
+void World::Squeeze(Pass& pass) {
+    if (pass.running || pass.holes == 0 || pass.holes * 4 < pass.components.size()) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < pass.components.size(); ++r) {
+        if (!pass.components[r]) continue;
+        pass.components[w] = pass.components[r];
+        pass.orders[w] = pass.orders[r];
+        ++w;
+    }
+    pass.components.resize(w);
+    pass.orders.resize(w);
+    pass.holes = 0;
+}
+
+// Visits the pass's components in order. Slots may be filled, emptied or added while a step
+// runs: a component that leaves is not visited, one that comes back ahead of the cursor is.
+// (Components created during the pass cannot join it: they start in the next frame.)
+template <class Call>
+void World::Run(Pass& pass, Call call) {
+    pass.running = true;
+    for (std::size_t i = 0; i < pass.components.size(); ++i) {
+        Component* c = pass.components[i];
+        if (!c) continue;
+        pass.cursor = i;
+        call(*c);
+        i = pass.cursor;  // moved on if a slot went in ahead of it
+    }
+    pass.running = false;
+}
+
 void World::EndBatch() {
     if (batch_ == 0 || --batch_ > 0) return;
     std::vector<Component*> list;
@@ -84,6 +162,7 @@ void World::RefreshComponent(Component& c) {
     bool should = c.enabled_ && c.owner_->activeInHierarchy() && !c.owner_->destroyed_;
     if (should && !c.enableCalled_) {
         c.enableCalled_ = true;
+        if (c.started_) Link(c);
         c.OnEnable();
         if (!c.started_) pendingStart_.push_back(&c);
     } else if (!should && c.enableCalled_) {
@@ -93,6 +172,7 @@ void World::RefreshComponent(Component& c) {
 
 void World::Deactivate(Component& c) {
     c.enableCalled_ = false;
+    Unlink(c);
     Scheduler::StopAll(&c);
     c.OnDisable();
 }
@@ -108,32 +188,21 @@ void World::StartPending() {
     for (Component* c : list) {
         if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
         c->started_ = true;
+        Link(*c);
         c->Start();
     }
 }
 
 void World::UpdateAll() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->enableCalled_ && c->started_) c->Update();
-    }
+    Run(update_, [](Component& c) { c.Update(); });
 }
 
 void World::LateUpdateAll() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->enableCalled_ && c->started_) c->LateUpdate();
-    }
+    Run(lateUpdate_, [](Component& c) { c.LateUpdate(); });
 }
 
 void World::FixedUpdateAll() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->enableCalled_ && c->started_) c->FixedUpdate();
-    }
+    Run(fixedUpdate_, [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::MarkDestroy(GameObject* object) {
@@ -185,7 +254,8 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
 }
 
 void World::Compact() {
-    if (!holes_) return;
+    // The passes key their slots by world index: renumbering waits until none is running.
+    if (!holes_ || update_.running || lateUpdate_.running || fixedUpdate_.running) return;
     std::size_t w = 0;
     for (std::size_t r = 0; r < components_.size(); ++r) {
         if (Component* c = components_[r]) {
@@ -195,6 +265,12 @@ void World::Compact() {
     }
     components_.resize(w);
     holes_ = false;
+    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) {
+        std::erase(p->components, nullptr);
+        p->orders.resize(p->components.size());
+        for (std::size_t k = 0; k < p->components.size(); ++k) p->orders[k] = p->components[k]->worldIndex_;
+        p->holes = 0;
+    }
 }
 
 void World::EndOfFrame() {
@@ -228,6 +304,7 @@ void World::EndOfFrame() {
         DestroyNow(roots);
     }
     Compact();
+    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) Squeeze(*p);
 }
 
 void World::MoveToPersistent(GameObject* root) {
@@ -250,6 +327,7 @@ void World::ReplaceActiveScene(std::string name, const std::function<void()>& bu
     DestroyNow(active_->GetRootGameObjects());
     destroyObjects_.clear();
     Compact();
+    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) Squeeze(*p);
     active_ = std::make_unique<Scene>(std::move(name));
     BeginBatch();
     build();
@@ -266,6 +344,11 @@ void World::Reset() {
     destroyComponents_.clear();
     pendingStart_.clear();
     Compact();
+    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) {
+        p->components.clear();
+        p->orders.clear();
+        p->holes = 0;
+    }
     Scheduler::Clear();
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");

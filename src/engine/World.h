@@ -70,11 +70,29 @@ public:
     void RefreshComponent(Component& c);
 
 private:
+    // The components that take part in one per-frame step: active, enabled, started and with
+    // an override of the step, in creation order. A component that leaves leaves a hole (its
+    // key stays), so that coming back is cheap and a running pass never shifts under itself.
+    struct Pass {
+        std::vector<Component*> components;  // null: a hole
+        std::vector<std::size_t> orders;     // world index of each slot's component, ascending
+        std::size_t holes = 0;
+        std::size_t cursor = 0;  // the slot being visited while the pass runs
+        bool running = false;
+    };
+
     World();
     void DestroyNow(const std::vector<GameObject*>& roots);
     void DestroyComponentNow(Component* c);
     void Deactivate(Component& c);
     void Compact();
+    void Link(Component& c);
+    void Unlink(Component& c);
+    static void Insert(Pass& pass, Component& c);
+    static void Remove(Pass& pass, const Component& c);
+    static void Squeeze(Pass& pass);
+    template <class Call>
+    void Run(Pass& pass, Call call);
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
@@ -83,6 +101,9 @@ private:
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<Component*> batchRefresh_;
+    Pass update_;
+    Pass lateUpdate_;
+    Pass fixedUpdate_;
     int batch_ = 0;
     bool holes_ = false;
 };

@@ -2,6 +2,8 @@
 // The common base of the tween components: the clock, the play state, the play style and
 // the completion signal. Subclasses own the animated value and apply it while
 // isPlaying and delayOver are both true.
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -47,6 +49,13 @@ public:
     playStyles myTweenType = playStyles::Single;
     float delay = 0;
     float duration = kDefaultDuration;
+
+private:
+    // CurveFactor's 1 / duration, and the bits of the duration it belongs to (+0 to start).
+    mutable std::uint32_t inverseOf_ = 0;
+    mutable float inverseDuration_ = 0;
+
+public:
     TweenCurve myCurve;
     std::string MyTweenName;
 
@@ -75,7 +84,16 @@ public:
 
     // Interpolation factor in [0, 1] for clock t (this frame's timer): the curve at the moving
     // part's normalised time. A run with no moving part is all end.
-    float CurveFactor(float t) const { return myCurve.Factor(t, delay, duration); }
+    float CurveFactor(float t) const {
+        // 1 / duration is kept from the last frame: a division every frame would hold up the
+        // value that waits for it. The bits are compared, which is an integer compare (and a
+        // NaN duration matches itself).
+        if (const auto bits = std::bit_cast<std::uint32_t>(duration); bits != inverseOf_) [[unlikely]] {
+            inverseOf_ = bits;
+            inverseDuration_ = duration > 0 ? 1 / duration : 0;
+        }
+        return myCurve.Factor(t, delay, duration, inverseDuration_);
+    }
 
 protected:
     // The per-frame clock step; returns timer after it.
@@ -90,7 +108,8 @@ protected:
         // A run of no length is complete at once (and must not turn the progress into NaN).
         percentComplete = total > 0 ? t / total : 1.0f;
         if (t > wait) delayOver = true;
-        if (t < total) return t;
+        if (t < total) [[likely]]
+            return t;
         EndOfRun();
         return timer;
     }

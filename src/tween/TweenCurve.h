@@ -1,6 +1,8 @@
 #pragma once
 // A keyframed curve: cubic Hermite segments between keys, holding the end keys' values
 // outside them. The default curve eases in and out: 3t^2 - 2t^3 on [0, 1].
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -37,11 +39,16 @@ public:
     // no length. For the one-segment curve the run's numbers fold into one multiply-add on the
     // clock, so that little waits for the clock itself.
     float Factor(float clock, float start, float length) const {
+        return Factor(clock, start, length, length > 0 ? 1 / length : 0);
+    }
+    // The same with 1 / length (any value when length <= 0) from a caller that keeps it, so
+    // that the division is not on every frame's path.
+    float Factor(float clock, float start, float length, float inverseLength) const {
         float v;
-        if (single_) {
+        if (single_) [[likely]] {
             float a = 0, b = (1 - only_.t0) * only_.invSpan;
-            if (length > 0) {
-                const float r = 1 / length;
+            if (length > 0) [[likely]] {
+                const float r = inverseLength;
                 a = only_.invSpan * r;
                 b = -(start * r + only_.t0) * only_.invSpan;
             }
@@ -49,7 +56,8 @@ public:
         } else {
             v = EvaluateKeys(length > 0 ? (clock - start) / length : 1.0f);
         }
-        if (withinUnit_) return v;
+        if (withinUnit_) [[likely]]
+            return v;
         return v < 0 ? 0 : (v > 1 ? 1 : v);
     }
 
@@ -71,8 +79,10 @@ private:
         // at 0 and the second's (up to rounding) at 1. NaN clamps to 0.
         float At(float time) const { return Poly((time - t0) * invSpan); }
         float Poly(float s) const {
-            s = s > 0 ? s : 0;
-            s = s < 1 ? s : 1;
+            // Inside the segment is the case of every frame but a run's first and last. As
+            // bits, 0 < s < 1 is one unsigned range (NaN and negatives fall outside it).
+            if (std::bit_cast<std::uint32_t>(s) - 1u >= 0x3f7fffffu) [[unlikely]]
+                s = s > 0 ? 1 : 0;
             // Estrin's form: the two halves are computed side by side.
             return (c0 + c1 * s) + (s * s) * (c2 + c3 * s);
         }

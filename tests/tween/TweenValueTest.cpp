@@ -74,3 +74,31 @@ TEST_F(TweenValueTest, EveryTweenOfEveryKindRaisesTheOneSharedEvent) {
     EXPECT_EQ(own, 2);
     EXPECT_EQ(completions, 3);
 }
+
+TEST_F(TweenValueTest, ANewDurationOrDelayTakesEffectInTheNextFrame) {
+    // Each tween keeps its curve's numbers between frames; changing its settings mid-run must
+    // give the value a tween computes afresh from those settings.
+    struct Change {
+        float duration;
+        float delay;
+    };
+    const Change changes[] = {{2, 0}, {0.75f, 0}, {0.75f, 0.125f}, {1.5f, 0.25f}, {1.25f, 0}, {3, 0.5f}};
+    auto* t = Make<TweenValue>();
+    t->myTweenType = TweenBase::playStyles::Looping;
+    t->startValue = 0;
+    t->endValue = 8;
+    t->duration = 1;
+    t->Begin();
+    Step(2);
+    for (const Change& c : changes) {
+        t->duration = c.duration;
+        t->delay = c.delay;
+        const float before = t->timer;
+        Step(1);
+        ASSERT_TRUE(t->isPlaying);
+        const float clock = t->timer;
+        ASSERT_EQ(clock, before + static_cast<float>(tweentest::kStep)) << c.duration;
+        EXPECT_EQ(t->value, 8 * t->myCurve.Factor(clock, c.delay, c.duration))
+            << c.duration << " " << c.delay;
+    }
+}
