@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -37,6 +40,10 @@ void OffscreenRenderer::Render() {
 
 bool OffscreenRenderer::SavePng(const std::string& path) const {
     if (!surface_) return false;
+    // A screenshot asked for in a folder that does not exist yet gets the folder.
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::exists(parent, ec)) std::filesystem::create_directories(parent, ec);
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         Log::Warning("Could not save " + path + ": " + IMG_GetError());
         return false;

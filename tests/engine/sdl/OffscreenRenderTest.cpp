@@ -1,7 +1,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/render/MeshRenderer.h"
@@ -198,7 +202,13 @@ TEST_F(OffscreenRenderTest, SavesPng) {
     EXPECT_EQ(back->w, 320);
     EXPECT_EQ(back->h, 180);
     SDL_FreeSurface(back);
-    EXPECT_FALSE(out.SavePng("/nonexistent-dir/x.png"));
+    // A missing folder is made; a folder that is really a file is an error.
+    const std::string nested = std::string(BASTROW_BINARY_DIR) + "/offscreen-shots/" + std::to_string(::getpid());
+    std::filesystem::remove_all(nested);
+    EXPECT_TRUE(out.SavePng(nested + "/deeper/shot.png"));
+    EXPECT_TRUE(std::filesystem::exists(nested + "/deeper/shot.png"));
+    EXPECT_FALSE(out.SavePng(path + "/x.png"));
+    std::filesystem::remove_all(nested);
 }
 
 TEST(TextCacheTest, RenderSizesStepWithSize) {
