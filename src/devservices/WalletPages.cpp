@@ -422,17 +422,28 @@ void WalletPages::RedirectWithOutcome(httplib::Response& res, const RequestView&
     Http::Redirect(res, RedirectTarget(view.redirectUri, {{"requestId", request.id}, {"error", message}}));
 }
 
-void WalletPages::RequestGet(const httplib::Request& req, httplib::Response& res) {
-    RequestView view{
+std::optional<User> WalletPages::OpenRequest(const httplib::Request& req, httplib::Response& res,
+                                             RequestView& view) {
+    view = RequestView{
         {}, Param(req, "redirect_uri"), Param(req, "firebase_token"), Param(req, "inline") == "true"};
     if (!IsAllowedRedirect(view.redirectUri)) {
-        return ErrorPage(res, 400, "Redirect not allowed",
-                         "The address to return to (redirect_uri) is missing or not allowed.");
+        ErrorPage(res, 400, "Redirect not allowed", "The address to return to (redirect_uri) is missing or not allowed.");
+        return std::nullopt;
     }
     std::optional<TransferRequest> request = ledger_.FindRequest(req.matches[1]);
     std::optional<User> owner = request ? directory_.FindUser(request->userId) : std::nullopt;
-    if (!owner) return ErrorPage(res, 404, "Payment not found", "There is no such payment request.");
+    if (!owner) {
+        ErrorPage(res, 404, "Payment not found", "There is no such payment request.");
+        return std::nullopt;
+    }
     view.request = *request;
+    return owner;
+}
+
+void WalletPages::RequestGet(const httplib::Request& req, httplib::Response& res) {
+    RequestView view;
+    std::optional<User> owner = OpenRequest(req, res, view);
+    if (!owner) return;
     AccessCheck check = CheckAccess(req, res, view, *owner);
     if (check.access == Access::Forbidden) return ErrorPage(res, 403, "Not allowed", check.error);
     if (check.access == Access::SignIn) return RequestSignInPage(res, 200, view, check.error);
@@ -440,23 +451,16 @@ void WalletPages::RequestGet(const httplib::Request& req, httplib::Response& res
 }
 
 void WalletPages::RequestPost(const httplib::Request& req, httplib::Response& res) {
-    RequestView view{
-        {}, Param(req, "redirect_uri"), Param(req, "firebase_token"), Param(req, "inline") == "true"};
-    if (!IsAllowedRedirect(view.redirectUri)) {
-        return ErrorPage(res, 400, "Redirect not allowed",
-                         "The address to return to (redirect_uri) is missing or not allowed.");
-    }
-    std::optional<TransferRequest> request = ledger_.FindRequest(req.matches[1]);
-    std::optional<User> owner = request ? directory_.FindUser(request->userId) : std::nullopt;
-    if (!owner) return ErrorPage(res, 404, "Payment not found", "There is no such payment request.");
-    view.request = *request;
+    RequestView view;
+    std::optional<User> owner = OpenRequest(req, res, view);
+    if (!owner) return;
     std::string action = Param(req, "action");
 
     AccessCheck check = CheckAccess(req, res, view, *owner);
     if (check.access == Access::Forbidden) return ErrorPage(res, 403, "Not allowed", check.error);
     if (check.access == Access::SignIn) {
         // Leaving needs no sign-in: it changes nothing but the game's view.
-        if (action == "cancel" && request->status == "pending") {
+        if (action == "cancel" && view.request.status == "pending") {
             return Http::Redirect(res, RedirectTarget(view.redirectUri, {{"cancel", "true"}}));
         }
         return RequestSignInPage(res, 401, view, check.error.empty() ? "Sign in first." : check.error);
@@ -466,28 +470,28 @@ void WalletPages::RequestPost(const httplib::Request& req, httplib::Response& re
     if (action == "approve") {
         std::vector<Account> accounts = directory_.AccountsOf(owner->userId);
         if (accounts.empty()) {
-            return RedirectWithOutcome(res, view, *request, "The paying user has no account.");
+            return RedirectWithOutcome(res, view, view.request, "The paying user has no account.");
         }
-        Ledger::Settlement settled = ledger_.Approve(request->id, accounts.front().address);
+        Ledger::Settlement settled = ledger_.Approve(view.request.id, accounts.front().address);
         return RedirectWithOutcome(res, view, settled.request, settled.message);
     }
     if (action == "decline") {
-        Ledger::Settlement settled = ledger_.Decline(request->id);
+        Ledger::Settlement settled = ledger_.Decline(view.request.id);
         return RedirectWithOutcome(res, view, settled.request, settled.message);
     }
     if (action == "cancel") {
-        Ledger::Settlement settled = ledger_.Cancel(request->id);
+        Ledger::Settlement settled = ledger_.Cancel(view.request.id);
         if (settled.outcome == Ledger::Outcome::Cancelled) {
             return Http::Redirect(res, RedirectTarget(view.redirectUri, {{"cancel", "true"}}));
         }
         return RedirectWithOutcome(res, view, settled.request, settled.message);
     }
-    if (action == "return" && request->status != "pending") {
-        if (request->status == "cancelled") {
+    if (action == "return" && view.request.status != "pending") {
+        if (view.request.status == "cancelled") {
             return Http::Redirect(res, RedirectTarget(view.redirectUri, {{"cancel", "true"}}));
         }
-        return RedirectWithOutcome(res, view, *request,
-                                   request->status == "declined" ? "The transfer was declined." : "");
+        return RedirectWithOutcome(res, view, view.request,
+                                   view.request.status == "declined" ? "The transfer was declined." : "");
     }
     ApprovalPage(res, view, *owner, "");
 }

@@ -86,6 +86,9 @@ private:
     // session or by e-mail address and password sent with the form).
     AccessCheck CheckAccess(const httplib::Request& req, httplib::Response& res, const RequestView& view,
                             const User& owner);
+    // Reads the page's parameters and the payment; writes the error page and gives nothing when the
+    // redirect is not allowed or the payment or its owner is unknown.
+    std::optional<User> OpenRequest(const httplib::Request& req, httplib::Response& res, RequestView& view);
     void RequestSignInPage(httplib::Response& res, int status, const RequestView& view,
                            const std::string& error);
     void ApprovalPage(httplib::Response& res, const RequestView& view, const User& owner,
