@@ -38,7 +38,7 @@ void Reset() {
 // A whole frame with 1,000 components that each have an Update.
 static void BM_EmptyFrame1000Components(benchmark::State& state) {
     Reset();
-    for (int i = 0; i < 1000; ++i) GameObject::Create("C")->AddComponent<Counter>();
+    for (int i = 0; i < 1000; ++i) SceneObject::Create("C")->AddComponent<Counter>();
     Application::Frame(1.0 / 60);
     for (auto _ : state) Application::Frame(1.0 / 60);
     Reset();
@@ -50,7 +50,7 @@ static void BM_RoutineResume(benchmark::State& state) {
     Reset();
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
-        auto* l = GameObject::Create("L")->AddComponent<Looper>();
+        auto* l = SceneObject::Create("L")->AddComponent<Looper>();
         l->StartRoutine(l->Loop());
     }
     for (auto _ : state) Scheduler::Step();

@@ -67,9 +67,9 @@ namespace {
 
 struct ZoneCounter : Component {
     long reports = 0;
-    void OnTriggerEnter2D(Collider2D&) override { ++reports; }
-    void OnTriggerStay2D(Collider2D&) override { ++reports; }
-    void OnTriggerExit2D(Collider2D&) override { ++reports; }
+    void OnTriggerEnter(Collider2D&) override { ++reports; }
+    void OnTriggerStay(Collider2D&) override { ++reports; }
+    void OnTriggerExit(Collider2D&) override { ++reports; }
 };
 
 void Reset() {
@@ -87,7 +87,7 @@ static void BM_PhysicsStep30TriggersMovingBall(benchmark::State& state) {
     // A row of 30 zones 0.5 apart; the ball crosses the whole row and back.
     std::vector<ZoneCounter*> zones;
     for (int i = 0; i < 30; ++i) {
-        auto* go = GameObject::Create("Zone");
+        auto* go = SceneObject::Create("Zone");
         go->SetLayer(13);
         go->transform().SetPosition({-7.25f + 0.5f * static_cast<float>(i), 0, 0});
         auto* box = go->AddComponent<BoxCollider2D>();
@@ -95,7 +95,7 @@ static void BM_PhysicsStep30TriggersMovingBall(benchmark::State& state) {
         box->SetIsTrigger(true);
         zones.push_back(go->AddComponent<ZoneCounter>());
     }
-    auto* ball = GameObject::Create("Ball");
+    auto* ball = SceneObject::Create("Ball");
     ball->SetLayer(11);
     ball->AddComponent<CircleCollider2D>()->SetRadius(0.1f);
     ball->AddComponent<ZoneCounter>();

@@ -67,14 +67,14 @@ void BuildScene(bool rotated) {
     Sprites::Clear();
     static std::string png = WriteSpritePng();
     const Sprite* sprite = Sprites::Get(png);
-    auto* cam = GameObject::Create("Camera");
+    auto* cam = SceneObject::Create("Camera");
     cam->transform().SetPosition({0, 0, -6});
     cam->AddComponent<Camera>();
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> x(-6, 6), y(-3.3f, 3.3f), angle(0, 360);
     const char* layers[] = {"Background", "Ground", "Players", "Ball", "Foreground"};
     for (int i = 0; i < 1000; ++i) {
-        auto* go = GameObject::Create("Sprite");
+        auto* go = SceneObject::Create("Sprite");
         go->transform().SetPosition({x(rng), y(rng), 0});
         if (rotated) go->transform().SetEulerAngles({0, 0, angle(rng)});
         auto* r = go->AddComponent<SpriteRenderer>();
@@ -83,9 +83,9 @@ void BuildScene(bool rotated) {
         r->SetSortingOrder(i % 7);
         r->SetColor({1, 1, 1, i % 3 == 0 ? 0.6f : 1.0f});
     }
-    auto* canvas = GameObject::Create("Canvas");
+    auto* canvas = SceneObject::Create("Canvas");
     canvas->AddComponent<ui::Canvas>();
-    auto* label = GameObject::Create("Score", &canvas->transform());
+    auto* label = SceneObject::Create("Score", &canvas->transform());
     auto* rt = label->AddComponent<ui::RectTransform>();
     rt->SetSizeDelta({400, 60});
     auto* text = label->AddComponent<ui::Text>();

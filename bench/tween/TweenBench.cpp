@@ -9,7 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "tween/TweenValue.h"
@@ -35,7 +35,7 @@ std::vector<TweenValue*> MakeTweens() {
     std::vector<TweenValue*> tweens;
     tweens.reserve(kTweens);
     for (int i = 0; i < kTweens; ++i) {
-        auto* t = engine::GameObject::Create("Tween")->AddComponent<TweenValue>();
+        auto* t = engine::SceneObject::Create("Tween")->AddComponent<TweenValue>();
         t->myTweenType = TweenBase::playStyles::Looping;
         t->duration = kDuration;
         t->startValue = 0;
@@ -86,13 +86,13 @@ BENCHMARK(BM_TweenValue_UpdatePass)->Unit(benchmark::kMicrosecond);
 namespace {
 struct Idle : engine::Component {
     float clock = 0;
-    void Update() override { clock += engine::Time::deltaTime(); }
+    void Update() override { clock += engine::Time::frameTime(); }
 };
 }  // namespace
 
 static void BM_DispatchOnly_UpdatePass(benchmark::State& state) {
     ResetEngine();
-    for (int i = 0; i < kTweens; ++i) engine::GameObject::Create("Idle")->AddComponent<Idle>();
+    for (int i = 0; i < kTweens; ++i) engine::SceneObject::Create("Idle")->AddComponent<Idle>();
     engine::Application::Frame(kFrame);
     for (auto _ : state) engine::World::Get().UpdateAll();
     PerTween(state);

@@ -6,7 +6,7 @@
 #include "bridge/VexaBridge.h"
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 
 namespace {
@@ -168,10 +168,10 @@ void AdManager::Serialize(engine::Archive& a) {
     a.Field("iOSRewardAdId", iOSRewardAdId);
 }
 
-void AdManager::Awake() {
+void AdManager::OnCreate() {
     _instance = this;
     // The controller serves the whole run: the game scene shows what the main menu loaded.
-    if (!transform().parent()) engine::DontDestroyOnLoad(&gameObject());
+    if (!transform().parent()) engine::KeepAcrossScenes(&sceneObject());
     ApplyConfiguration();
     InitAds();
     Velloran::VexaBridge::rewardedAdContinue = {&AdManager::IsRewardAdLoaded, [](auto onReward, auto onClosed) {
@@ -179,7 +179,7 @@ void AdManager::Awake() {
                                                  }};
 }
 
-void AdManager::OnDestroy() {
+void AdManager::OnDestroyed() {
     StopHandling(bannerHandlers_);
     StopHandling(interstitialHandlers_);
     StopHandling(rewardHandlers_);

@@ -71,8 +71,8 @@ public:
     void ApplyConfiguration();
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnDestroyed() override;
 
 private:
     using Unsubscribers = std::vector<std::function<void()>>;

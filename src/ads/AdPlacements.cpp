@@ -4,7 +4,7 @@
 #include "bridge/VexaBridge.h"
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Navigation.h"
 
@@ -33,18 +33,18 @@ void AdPlacements::Serialize(engine::Archive& a) {
     a.Field("interstitialIntervalSeconds", interstitialIntervalSeconds);
 }
 
-void AdPlacements::Awake() {
+void AdPlacements::OnCreate() {
     const int configured = engine::Configuration::GetInt("ads.interstitial_interval_seconds", -1);
     if (configured >= 0) interstitialIntervalSeconds = static_cast<float>(configured);
     lastInterstitial_ = engine::Time::unscaledTime();
-    if (!transform().parent()) engine::DontDestroyOnLoad(&gameObject());
+    if (!transform().parent()) engine::KeepAcrossScenes(&sceneObject());
 }
 
-void AdPlacements::OnEnable() {
+void AdPlacements::OnEnabled() {
     gameEvents_ = engine::ui::Navigation::gameEventSent.Subscribe(
         [this](const std::string& name) { OnGameEvent(name); });
 }
 
-void AdPlacements::OnDisable() {
+void AdPlacements::OnDisabled() {
     engine::ui::Navigation::gameEventSent.Unsubscribe(gameEvents_);
 }

@@ -23,9 +23,9 @@ public:
     double nextInterstitialTime() const { return lastInterstitial_ + interstitialIntervalSeconds; }
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     void ShowInterstitialIfDue();

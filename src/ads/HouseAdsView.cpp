@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -15,13 +15,13 @@
 namespace {
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector2;
 using engine::ui::RectTransform;
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+SceneObject* Element(SceneObject& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                     Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name, &parent.transform());
+    SceneObject* go = SceneObject::Create(name, &parent.transform());
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetAnchorMin(anchorMin);
     rt->SetAnchorMax(anchorMax);
@@ -31,7 +31,7 @@ GameObject* Element(GameObject& parent, const char* name, Vector2 anchorMin, Vec
     return go;
 }
 
-engine::ui::Text* Label(GameObject& go, const std::string& text, int size, engine::TextAnchor alignment) {
+engine::ui::Text* Label(SceneObject& go, const std::string& text, int size, engine::TextAnchor alignment) {
     auto* t = go.AddComponent<engine::ui::Text>();
     t->SetText(text);
     t->SetFontSize(size);
@@ -46,8 +46,8 @@ engine::ui::Text* Label(GameObject& go, const std::string& text, int size, engin
 
 HouseAdsView& HouseAdsView::Get() {
     if (current_) return *current_;
-    GameObject* root = GameObject::Create("House Ads");
-    engine::DontDestroyOnLoad(root);
+    SceneObject* root = SceneObject::Create("House Ads");
+    engine::KeepAcrossScenes(root);
     auto* view = root->AddComponent<HouseAdsView>();
     current_ = view;
     view->Build();
@@ -55,7 +55,7 @@ HouseAdsView& HouseAdsView::Get() {
 }
 
 void HouseAdsView::Build() {
-    GameObject& root = gameObject();
+    SceneObject& root = sceneObject();
     auto* canvas = root.AddComponent<engine::ui::Canvas>();
     canvas->SetSortingOrder(kSortingOrder);
 
@@ -69,23 +69,23 @@ void HouseAdsView::Build() {
     // The backdrop takes every click the creative and the controls do not.
     fullScreen_->AddComponent<engine::ui::Image>()->SetColor({0.02f, 0.03f, 0.05f, 1});
 
-    GameObject* creative =
+    SceneObject* creative =
         Element(*fullScreen_, "Creative", {0.06f, 0.08f}, {0.94f, 0.92f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     creativeImage_ = creative->AddComponent<engine::ui::Image>();
     creativeImage_->SetPreserveAspect(true);
     creativeButton_ = creative->AddComponent<engine::ui::Button>();
     creativeButton_->onClick().AddListener([this] { Run(content_.onClick); });
 
-    GameObject* mark = Element(*fullScreen_, "Ad Mark", {0, 1}, {0, 1}, {0, 1}, {20, -20}, {56, 32});
+    SceneObject* mark = Element(*fullScreen_, "Ad Mark", {0, 1}, {0, 1}, {0, 1}, {20, -20}, {56, 32});
     mark->AddComponent<engine::ui::Image>()->SetColor({0.98f, 0.77f, 0.18f, 1});
-    GameObject* markText = Element(*mark, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    SceneObject* markText = Element(*mark, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Label(*markText, "Ad", 20, engine::TextAnchor::MiddleCenter)->SetColor({0.1f, 0.1f, 0.1f, 1});
 
-    GameObject* countdown =
+    SceneObject* countdown =
         Element(*fullScreen_, "Countdown", {1, 1}, {1, 1}, {1, 1}, {-100, -20}, {320, 64});
     countdownText_ = Label(*countdown, "", 28, engine::TextAnchor::MiddleRight);
 
-    GameObject* close = Element(*fullScreen_, "Close", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {64, 64});
+    SceneObject* close = Element(*fullScreen_, "Close", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {64, 64});
     auto* closeImage = close->AddComponent<engine::ui::Image>();
     closeImage->SetSprite(engine::Sprites::Get("ui_icon_close"));
     closeButton_ = close->AddComponent<engine::ui::Button>();
@@ -98,7 +98,7 @@ void HouseAdsView::ShowBanner(const void* owner, const std::string& image, AdSiz
     bannerOwner_ = owner;
     bannerClick_ = std::move(onClick);
     bannerImage_->SetSprite(engine::Sprites::Get(image));
-    auto* rt = banner_->GetComponent<RectTransform>();
+    auto* rt = banner_->Get<RectTransform>();
     const float edge = position == AdPosition::Top ? 1.0f : 0.0f;
     rt->SetAnchorMin({0.5f, edge});
     rt->SetAnchorMax({0.5f, edge});
@@ -115,7 +115,7 @@ void HouseAdsView::HideBanner(const void* owner) {
 }
 
 bool HouseAdsView::IsBannerShown() const {
-    return banner_->activeSelf();
+    return banner_->IsActive();
 }
 
 void HouseAdsView::ShowFullScreen(const void* owner, FullScreen content) {
@@ -124,7 +124,7 @@ void HouseAdsView::ShowFullScreen(const void* owner, FullScreen content) {
     creativeImage_->SetSprite(engine::Sprites::Get(content_.image));
     countdown_ = content_.countdownSeconds;
     counting_ = countdown_ > 0;
-    countdownText_->gameObject().SetActive(counting_);
+    countdownText_->sceneObject().SetActive(counting_);
     ShowCountdown();
     fullScreen_->SetActive(true);
 }
@@ -138,7 +138,7 @@ void HouseAdsView::HideFullScreen(const void* owner) {
 }
 
 bool HouseAdsView::IsFullScreenShown() const {
-    return fullScreen_->activeSelf();
+    return fullScreen_->IsActive();
 }
 
 int HouseAdsView::countdownLeft() const {
@@ -152,7 +152,7 @@ void HouseAdsView::ShowCountdown() {
 void HouseAdsView::Update() {
     if (!counting_) return;
     // Real time: a paused game does not stop the advertisement.
-    countdown_ -= engine::Time::unscaledDeltaTime();
+    countdown_ -= engine::Time::unscaledFrameTime();
     if (countdown_ > 0) {
         ShowCountdown();
         return;
@@ -171,6 +171,6 @@ HouseAdsView::~HouseAdsView() {
     if (current_ == this) current_ = nullptr;
 }
 
-void HouseAdsView::OnDestroy() {
+void HouseAdsView::OnDestroyed() {
     if (current_ == this) current_ = nullptr;
 }

@@ -62,7 +62,7 @@ public:
 
     ~HouseAdsView() override;
     void Update() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     void Build();
@@ -71,10 +71,10 @@ private:
 
     static inline HouseAdsView* current_ = nullptr;
 
-    engine::GameObject* banner_ = nullptr;
+    engine::SceneObject* banner_ = nullptr;
     engine::ui::Image* bannerImage_ = nullptr;
     engine::ui::Button* bannerButton_ = nullptr;
-    engine::GameObject* fullScreen_ = nullptr;
+    engine::SceneObject* fullScreen_ = nullptr;
     engine::ui::Image* creativeImage_ = nullptr;
     engine::ui::Button* creativeButton_ = nullptr;
     engine::ui::Button* closeButton_ = nullptr;

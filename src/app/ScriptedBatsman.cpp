@@ -89,8 +89,8 @@ ScriptedBatsman::ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ba
         lead_ = ChooseLead();
         ++tally_.balls;
         // The batsman at the crease and the tap element, looked up once per ball.
-        batsman_ = engine::FindObjectOfType<PlayerController>();
-        input_ = engine::FindObjectOfType<InputHandler>();
+        batsman_ = engine::FindFirst<PlayerController>();
+        input_ = engine::FindFirst<InputHandler>();
     });
 }
 
@@ -126,7 +126,7 @@ void ScriptedBatsman::Step() {
 
 void ScriptedBatsman::PickBatsman() {
     auto* panel = Velloran::Bastrow::CharacterSelectionPanel::Instance;
-    if (!panel || panel->IsDestroyed() || !panel->gameObject().activeInHierarchy()) {
+    if (!panel || panel->IsDestroyed() || !panel->sceneObject().IsActiveInScene()) {
         // A continued innings has no selection: the batsman is already chosen.
         if (GameManager::StartGame()) picked_ = true;
         return;
@@ -146,7 +146,7 @@ int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& b
     const auto& speeds = ball.ballSpeed[speed].speed;
     if (path.size() < 3 || speeds.size() < 3) return -1;
 
-    const auto* bat = batsman.GetComponent<engine::BoxCollider2D>();
+    const auto* bat = batsman.Get<engine::BoxCollider2D>();
     if (!bat) return -1;
     const engine::Transform& bt = batsman.transform();
     engine::Vector3 s = bt.lossyScale();
@@ -155,7 +155,7 @@ int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& b
     engine::Rect box{centre.x - w / 2, centre.y - h / 2, w, h};
 
     float radius = 0.1f;
-    if (const auto* circle = ball.GetComponent<engine::CircleCollider2D>()) {
+    if (const auto* circle = ball.Get<engine::CircleCollider2D>()) {
         engine::Vector3 bs = ball.transform().lossyScale();
         radius = std::fabs(circle->radius()) * std::max(std::fabs(bs.x), std::fabs(bs.y));
     }

@@ -5,7 +5,7 @@
 #include "bridge/VexaBridge.h"
 #include "bridge/VexaBridgeUI.h"
 #include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -35,7 +35,7 @@ using Velloran::Bastrow::DataManager;
 // A short settle after each screen change, so screenshots catch screens after their transitions.
 constexpr long kSettleFrames = 30;
 
-VexaBridgeUI* Menus() { return engine::FindObjectOfType<VexaBridgeUI>(); }
+VexaBridgeUI* Menus() { return engine::FindFirst<VexaBridgeUI>(); }
 
 bool ViewVisible(const std::string& name) {
     engine::ui::UIView* v = Navigation::FindView(name);
@@ -54,7 +54,7 @@ bool PopupShown(const std::string& name) {
 }
 
 bool Pressable(const engine::ui::Button* b) {
-    return b && b->isActiveAndEnabled() && b->IsInteractable() && b->gameObject().activeInHierarchy();
+    return b && b->IsEnabledInScene() && b->IsInteractable() && b->sceneObject().IsActiveInScene();
 }
 
 int Total() { return DataManager::instance ? DataManager::instance->totalScore() : 0; }
@@ -209,7 +209,7 @@ void ScriptedTour::Step() {
             // The first delivery that comes close: the ball a few frames from the bat.
             if (!deliveryShot_ && deliveryFrame_ >= 0) {
                 auto* ball = Velloran::Bastrow::Ball::_instance;
-                auto* bat = engine::FindObjectOfType<Velloran::Bastrow::PlayerController>();
+                auto* bat = engine::FindFirst<Velloran::Bastrow::PlayerController>();
                 int k = ball && bat ? ScriptedBatsman::FramesToContact(*ball, *bat, 1.0f / 60.0f) : -1;
                 if (k >= 4 && k <= 8) {
                     Shoot("delivery");
@@ -259,7 +259,7 @@ void ScriptedTour::Step() {
             leaderboardRows_ = 0;
             if (menus && menus->leaderboardContentTransform)
                 for (engine::Transform* row : menus->leaderboardContentTransform->transform().children())
-                    if (row->gameObject().activeSelf() && !row->gameObject().IsDestroyed()) ++leaderboardRows_;
+                    if (row->sceneObject().IsActive() && !row->sceneObject().IsDestroyed()) ++leaderboardRows_;
             Shoot("leaderboard");
             return Enter(Phase::Done);
         }

@@ -10,7 +10,7 @@
 #include "bridge/BridgeEventLog.h"
 #include "bridge/VexaBridge.h"
 #include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "net/HttpClient.h"
 #include "net/Json.h"
 #include "playfab/PlayFabClientAPI.h"
@@ -31,15 +31,15 @@ Services::Services(bool waitForNetwork) : events_(std::make_unique<Velloran::Bri
     // The start-up scene places both; a run that opens on another scene gets them here. The
     // wallet client first: the bridge's start sequence uses it.
     if (!ZindlesSDK::ZindlesInit::Instance)
-        engine::GameObject::Create("ZindlesInit")->AddComponent<ZindlesSDK::ZindlesInit>();
+        engine::SceneObject::Create("ZindlesInit")->AddComponent<ZindlesSDK::ZindlesInit>();
     auto* bridge = Velloran::VexaBridge::_instance;
-    if (!bridge) bridge = engine::GameObject::Create("VexaBridge")->AddComponent<Velloran::VexaBridge>();
+    if (!bridge) bridge = engine::SceneObject::Create("VexaBridge")->AddComponent<Velloran::VexaBridge>();
     bridge->ApplyConfiguration();
 
     // Advertising: the desktop has no mobile-ads service, so the game's own house ads serve it.
     if (!MobileAds::Provider()) MobileAds::SetProvider(std::make_shared<HouseAdsProvider>(HouseAdsSettings::FromConfiguration()));
     if (!AdManager::_instance) {
-        auto* ads = engine::GameObject::Create("AdManager");
+        auto* ads = engine::SceneObject::Create("AdManager");
         ads->AddComponent<AdManager>();
         ads->AddComponent<AdPlacements>();
     }

@@ -15,11 +15,11 @@ void TestGameOver::Serialize(engine::Archive& a) {
     a.Field("gameOverTestButton", gameOverTestButton);
 }
 
-void TestGameOver::OnEnable() {
+void TestGameOver::OnEnabled() {
     if (gameOverTestButton) gameOverTestButton->onClick().AddListener([this] { TestGameOverMethod(); });
 }
 
-void TestGameOver::OnDisable() {
+void TestGameOver::OnDisabled() {
     if (gameOverTestButton) gameOverTestButton->onClick().RemoveAllListeners();
 }
 
@@ -27,12 +27,12 @@ void TestGameOver::Start() {
     StartRoutine(SendGameLoaded());
 }
 
-void TestGameOver::OnDestroy() {
+void TestGameOver::OnDestroyed() {
     lifetime_.End();
 }
 
 engine::Routine TestGameOver::SendGameLoaded() {
-    co_await engine::WaitForSeconds{2.0f};
+    co_await engine::WaitSeconds{2.0f};
     engine::ui::Navigation::SendGameEvent("OnGameLoaded");
 }
 

@@ -22,10 +22,10 @@ public:
     void RestartGame();
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     engine::Routine SendGameLoaded();

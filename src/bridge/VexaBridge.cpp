@@ -6,7 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "playfab/PlayFabClientAPI.h"
 #include "playfab/PlayFabSettings.h"
@@ -76,16 +76,16 @@ void VexaBridge::ApplyConfiguration() {
         deauthorizeByDefault = Configuration::GetBool("bridge.deauthorize_by_default", deauthorizeByDefault);
 }
 
-void VexaBridge::Awake() {
+void VexaBridge::OnCreate() {
     if (_instance && _instance != this && !_instance->IsDestroyed()) {
         Log::Warning("A second VexaBridge was removed; the first one stays");
         lifetime_.End();
-        engine::Destroy(&gameObject());
+        engine::Destroy(&sceneObject());
         return;
     }
     _instance = this;
     // One bridge serves the whole run: the game scene and the menus read it after loads.
-    engine::DontDestroyOnLoad(&gameObject());
+    engine::KeepAcrossScenes(&sceneObject());
 }
 
 void VexaBridge::Start() {
@@ -93,7 +93,7 @@ void VexaBridge::Start() {
     StartRoutine(StartSequence());
 }
 
-void VexaBridge::OnDestroy() {
+void VexaBridge::OnDestroyed() {
     lifetime_.End();
     if (_instance == this) _instance = nullptr;
 }
@@ -101,7 +101,7 @@ void VexaBridge::OnDestroy() {
 engine::Routine VexaBridge::StartSequence() {
     PlayFab::PlayFabSettings::SetTitleId(playFabTitleId);
     if (!playFabBaseUrl.empty()) PlayFab::PlayFabSettings::SetBaseUrl(playFabBaseUrl);
-    co_await engine::WaitForSeconds{0.5f};
+    co_await engine::WaitSeconds{0.5f};
     isStartupSequence = true;
     Authenticate();
 }

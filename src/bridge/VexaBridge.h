@@ -164,9 +164,9 @@ public:
     bool IsPaymentInFlight() const { return payment_ != nullptr; }
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     struct Payment;

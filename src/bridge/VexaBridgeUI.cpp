@@ -6,7 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/scene/SceneFile.h"
@@ -27,7 +27,7 @@ using engine::ui::Navigation;
 
 // A copy of a row template (its object, children and components), at the top of the open
 // scene; the caller places it.
-engine::GameObject* CopyOf(engine::GameObject& original) {
+engine::SceneObject* CopyOf(engine::SceneObject& original) {
     auto copy = engine::SceneFile::Read(engine::SceneFile::Write({&original}), "leaderboard row");
     return copy.ok && !copy.objects.empty() ? copy.objects.front() : nullptr;
 }
@@ -58,12 +58,12 @@ void VexaBridgeUI::Serialize(engine::Archive& a) {
     a.Field("vexaLinkUrl", vexaLinkUrl);
 }
 
-void VexaBridgeUI::Awake() {
+void VexaBridgeUI::OnCreate() {
     // The menus serve the match scene too (its game-over popup), so they outlive every load.
-    engine::DontDestroyOnLoad(&transform().root().gameObject());
+    engine::KeepAcrossScenes(&transform().root().sceneObject());
 }
 
-void VexaBridgeUI::OnEnable() {
+void VexaBridgeUI::OnEnabled() {
     Listen(guestLoginButton, [this] { GuestLogin(); });
     Listen(loginButton, [this] { ZindlesLogin(); });
     Listen(logoutButton, [this] { Logout(); });
@@ -89,7 +89,7 @@ void VexaBridgeUI::OnEnable() {
         });
 }
 
-void VexaBridgeUI::OnDisable() {
+void VexaBridgeUI::OnDisabled() {
     for (engine::ui::Button* b :
          {guestLoginButton, loginButton, logoutButton, playButton, howToPlayButton, vexaLinkButton})
         Forget(b);
@@ -185,7 +185,7 @@ void VexaBridgeUI::DisplayLeaderboard() {
         std::vector<engine::Transform*> rows = leaderboardContentTransform->transform().children();
         for (engine::Transform* row : rows) {
             Log::Info("Destroying");
-            engine::Destroy(&row->gameObject());
+            engine::Destroy(&row->sceneObject());
         }
     }
     VexaBridge::GetLeaderboard();
@@ -211,7 +211,7 @@ void VexaBridgeUI::VexaBridge_OnLogin(bool isFirstTime, bool isGuest, const Vexa
         VexaBridge::UserPtr current = VexaBridge::CurrentUser();
         usernameText->SetText(isGuest ? std::string("Guest") : (current ? current->displayName : std::string()));
     }
-    if (signUpButton) signUpButton->gameObject().SetActive(isGuest);
+    if (signUpButton) signUpButton->sceneObject().SetActive(isGuest);
     Navigation::SendGameEvent(isFirstTime ? "OnGuestLogin" : "OnLogin");
 }
 
@@ -227,14 +227,14 @@ void VexaBridgeUI::VexaBridge_OnLeaderboardHandlerStatusChanged(
     int index = 0;
     for (const auto& entry : result.Leaderboard) {
         ++index;
-        engine::GameObject* row = CopyOf(leaderboardItemTemplate->gameObject());
+        engine::SceneObject* row = CopyOf(leaderboardItemTemplate->sceneObject());
         if (!row) continue;
         row->transform().SetParent(&container, false);
         row->transform().SetLocalPosition({0, 0, 0});
         row->transform().SetLocalEulerAngles({0, 0, 0});
         row->SetActive(true);
         Log::Info("Display Name" + entry.DisplayName);
-        if (auto* item = row->GetComponent<LeaderboardItemUI>())
+        if (auto* item = row->Get<LeaderboardItemUI>())
             item->SetLeaderBoardItem(index, entry.DisplayName, std::to_string(entry.StatValue));
         else
             Log::Warning("The leaderboard row template lost its LeaderboardItemUI in the copy");
@@ -248,7 +248,7 @@ void VexaBridgeUI::VexaBridge_OnGameOver(const std::string& scoreText, bool hasU
     gameOverPopup = Navigation::GetPopup("GameOver");
     if (!gameOverPopup) return;
     if (engine::ui::Image* savedLife = gameOverPopup->GetImage(1))
-        savedLife->gameObject().SetActive(!hasUsedSavedLife);
+        savedLife->sceneObject().SetActive(!hasUsedSavedLife);
     gameOverPopup->SetLabelsTexts({"Game Over", scoreText});
     gameOverPopup->SetButtonsCallbacks({homeCallBack, continueWithZindles, continueWithAds});
     if (engine::ui::Button* pay = gameOverPopup->GetButton(1)) pay->SetInteractable(VexaBridge::CanUseZindlesForLife());

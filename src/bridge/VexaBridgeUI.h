@@ -69,9 +69,9 @@ public:
                                const VexaBridge::GameCallback& continueWithAds);
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     engine::Connection messageUpdate_, loginStatus_, login_, balance_, leaderboard_, gameOver_;

@@ -102,17 +102,17 @@ void Application::Frame(double unscaledSeconds) {
     RunStage(FrameStage::Network);
     // Fixed steps of scaled time: none while paused.
     auto& acc = S().fixedAccumulator;
-    acc += static_cast<double>(Time::deltaTime());
-    constexpr double step = Time::fixedDeltaTime();
+    acc += static_cast<double>(Time::frameTime());
+    constexpr double step = Time::physicsStepTime();
     while (acc >= step - 1e-9) {
         acc -= step;
-        w.FixedUpdateAll();
+        w.PhysicsStepAll();
         RunStage(FrameStage::Physics);
     }
     w.StartPending();
     w.UpdateAll();
     Scheduler::Step();
-    w.LateUpdateAll();
+    w.AfterUpdateAll();
     RunStage(FrameStage::Render);
     w.EndOfFrame();
     SceneManager::ProcessPendingLoad();

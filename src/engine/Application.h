@@ -1,7 +1,7 @@
 #pragma once
 // The frame loop and the application's identity.
 // Each frame: Input hooks; Network hooks; fixed steps of 0.02 s scaled time (components'
-// FixedUpdate, then Physics hooks); Start of new components; Update; routines; LateUpdate;
+// PhysicsStep, then Physics hooks); Start of new components; Update; routines; AfterUpdate;
 // Render hooks; end of frame: pending destroys, then a pending scene load.
 #include <cstdint>
 #include <functional>

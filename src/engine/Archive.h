@@ -13,7 +13,7 @@
 namespace engine {
 
 class Component;
-class GameObject;
+class SceneObject;
 
 class Archive {
 public:
@@ -31,8 +31,8 @@ public:
 
     // A reference to another object of the scene. When reading, assign is called once every
     // object of the scene exists; current is what the field refers to now (for writing).
-    virtual void Reference(std::string_view name, GameObject* current,
-                           std::function<void(GameObject*)> assign) = 0;
+    virtual void Reference(std::string_view name, SceneObject* current,
+                           std::function<void(SceneObject*)> assign) = 0;
 
     // Nested records and lists. When reading, BeginArray returns the stored length (-1: absent).
     virtual bool BeginObject(std::string_view name) = 0;
@@ -50,8 +50,8 @@ public:
         if (IsReading()) v = static_cast<E>(i);
     }
 
-    void Field(std::string_view name, GameObject*& ref) {
-        Reference(name, ref, [&ref](GameObject* g) { ref = g; });
+    void Field(std::string_view name, SceneObject*& ref) {
+        Reference(name, ref, [&ref](SceneObject* g) { ref = g; });
     }
 
     template <class T>
@@ -85,13 +85,13 @@ public:
 }  // namespace engine
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 
 namespace engine {
 template <class T>
     requires std::is_base_of_v<Component, T>
 void Archive::Field(std::string_view name, T*& ref) {
-    GameObject* current = ref ? &static_cast<Component*>(ref)->gameObject() : nullptr;
-    Reference(name, current, [&ref](GameObject* g) { ref = g ? g->GetComponent<T>() : nullptr; });
+    SceneObject* current = ref ? &static_cast<Component*>(ref)->sceneObject() : nullptr;
+    Reference(name, current, [&ref](SceneObject* g) { ref = g ? g->Get<T>() : nullptr; });
 }
 }  // namespace engine

@@ -8,8 +8,8 @@ namespace engine {
 Component::~Component() = default;
 
 void Component::Update() {}
-void Component::LateUpdate() {}
-void Component::FixedUpdate() {}
+void Component::AfterUpdate() {}
+void Component::PhysicsStep() {}
 
 Transform& Component::transform() const { return owner_->transform(); }
 

@@ -9,13 +9,13 @@ namespace engine {
 
 class Archive;
 class Collider2D;
-class GameObject;
+class SceneObject;
 class Transform;
 
 // A behaviour attached to a scene object. The frame loop calls, in order of need:
-// Awake when created on an active object (or when first activated), OnEnable each time it
-// becomes active and enabled, Start once before its first Update, Update, LateUpdate,
-// FixedUpdate per physics step, OnDisable, and OnDestroy at the end of the frame it is destroyed in.
+// OnCreate when created on an active object (or when first activated), OnEnabled each time it
+// becomes active and enabled, Start once before its first Update, Update, AfterUpdate,
+// PhysicsStep per physics step, OnDisabled, and OnDestroyed at the end of the frame it is destroyed in.
 class Component {
 public:
     Component() = default;
@@ -23,16 +23,16 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
-    GameObject& gameObject() const { return *owner_; }
+    SceneObject& sceneObject() const { return *owner_; }
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const { return enableCalled_; }
+    bool IsEnabledInScene() const { return enableCalled_; }
     bool IsDestroyed() const { return destroyed_; }
 
     template <class T>
-    T* GetComponent() const;
+    T* Get() const;
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle) { Scheduler::Stop(handle); }
@@ -41,41 +41,41 @@ public:
     // Scene-setting fields, read from and written to scene files.
     virtual void Serialize(Archive&) {}
 
-    virtual void Awake() {}
-    virtual void OnEnable() {}
+    virtual void OnCreate() {}
+    virtual void OnEnabled() {}
     virtual void Start() {}
     // Out of line, so that a frame pass's call is not guessed to be the empty base one.
     virtual void Update();
-    virtual void LateUpdate();
-    virtual void FixedUpdate();
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void OnTriggerEnter2D(Collider2D&) {}
-    virtual void OnTriggerStay2D(Collider2D&) {}
-    virtual void OnTriggerExit2D(Collider2D&) {}
+    virtual void AfterUpdate();
+    virtual void PhysicsStep();
+    virtual void OnDisabled() {}
+    virtual void OnDestroyed() {}
+    virtual void OnTriggerEnter(Collider2D&) {}
+    virtual void OnTriggerStay(Collider2D&) {}
+    virtual void OnTriggerExit(Collider2D&) {}
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class World;
     template <class T>
     friend void NoteFrameSteps(T& component) noexcept;
 
     // Which per-frame steps the component's type overrides; the frame passes skip the others.
-    static constexpr std::uint8_t kUpdateStep = 1, kLateUpdateStep = 2, kFixedUpdateStep = 4;
-    static constexpr std::uint8_t kEveryStep = kUpdateStep | kLateUpdateStep | kFixedUpdateStep;
+    static constexpr std::uint8_t kUpdateStep = 1, kAfterUpdateStep = 2, kPhysicsStep = 4;
+    static constexpr std::uint8_t kEveryStep = kUpdateStep | kAfterUpdateStep | kPhysicsStep;
 
-    GameObject* owner_ = nullptr;
+    SceneObject* owner_ = nullptr;
     std::size_t worldIndex_ = 0;
     std::uint8_t steps_ = kEveryStep;
     bool enabled_ = true;
-    bool awoken_ = false;
+    bool created_ = false;
     bool enableCalled_ = false;
     bool started_ = false;
     bool destroyed_ = false;
     bool inPasses_ = false;
 };
 
-// Records which of Update, LateUpdate and FixedUpdate T overrides, so that the frame passes
+// Records which of Update, AfterUpdate and PhysicsStep T overrides, so that the frame passes
 // never call the base class's empty ones. AddComponent<T> and the component registry call it;
 // a component made any other way keeps every step, which is only slower.
 template <class T>
@@ -87,20 +87,20 @@ void NoteFrameSteps(T& component) noexcept {
     std::uint8_t steps = 0;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Step>; })
         steps |= Component::kUpdateStep;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Step>; })
-        steps |= Component::kLateUpdateStep;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Step>; })
-        steps |= Component::kFixedUpdateStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::AfterUpdate), Step>; })
+        steps |= Component::kAfterUpdateStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::PhysicsStep), Step>; })
+        steps |= Component::kPhysicsStep;
     static_cast<Component&>(component).steps_ = steps;
 }
 
 }  // namespace engine
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 
 namespace engine {
 template <class T>
-T* Component::GetComponent() const {
-    return owner_->GetComponent<T>();
+T* Component::Get() const {
+    return owner_->Get<T>();
 }
 }  // namespace engine

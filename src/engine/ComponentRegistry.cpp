@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ScratchLists.h"
 
 namespace engine {
@@ -71,7 +71,7 @@ bool ComponentRegistry::Invoke(Component& c, std::string_view method) {
     return true;
 }
 
-int ComponentRegistry::Invoke(GameObject& object, std::string_view method) {
+int ComponentRegistry::Invoke(SceneObject& object, std::string_view method) {
     int n = 0;
     // A snapshot, since an operation may add components; its storage is kept for next time.
     static ScratchLists<Component*> lists;

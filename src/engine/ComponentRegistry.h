@@ -11,7 +11,7 @@
 namespace engine {
 
 class Component;
-class GameObject;
+class SceneObject;
 
 class ComponentRegistry {
 public:
@@ -42,7 +42,7 @@ public:
 
     // Calls the named operation on every component of the object that has one, in order;
     // returns how many were called.
-    static int Invoke(GameObject& object, std::string_view method);
+    static int Invoke(SceneObject& object, std::string_view method);
     static bool Invoke(Component& c, std::string_view method);
 };
 

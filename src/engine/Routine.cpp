@@ -162,7 +162,7 @@ void Kill(Entry& e) {
 
 }  // namespace
 
-Routine::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
+Routine::Suspend Routine::promise_type::await_transform(WaitSeconds w) {
     double base = BaseTime(Kind::Scaled);
     Clear();
     wait.kind = Kind::Scaled;
@@ -170,7 +170,7 @@ Routine::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
     return {};
 }
 
-Routine::Suspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+Routine::Suspend Routine::promise_type::await_transform(WaitRealSeconds w) {
     double base = BaseTime(Kind::Realtime);
     Clear();
     wait.kind = Kind::Realtime;

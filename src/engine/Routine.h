@@ -1,6 +1,6 @@
 #pragma once
 // Routines are C++20 coroutines owned by a component and resumed by the frame loop.
-//   engine::Routine Fade() { co_await engine::WaitForSeconds{1}; ... }
+//   engine::Routine Fade() { co_await engine::WaitSeconds{1}; ... }
 //   StartRoutine(Fade());
 // Anything with a const IsDone() can be awaited; it is checked once per frame.
 #include <concepts>
@@ -15,10 +15,10 @@ namespace engine {
 class Component;
 
 struct NextFrame {};
-struct WaitForSeconds {
+struct WaitSeconds {
     float seconds = 0;  // scaled time: stands still while the time scale is 0
 };
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
     float seconds = 0;
 };
 // GCC 12 destroys an aggregate temporary in a co_await operand twice, so a predicate that owns
@@ -74,8 +74,8 @@ public:
             wait.kind = RoutineWait::Kind::NextFrame;
             return {};
         }
-        Suspend await_transform(WaitForSeconds w);
-        Suspend await_transform(WaitForSecondsRealtime w);
+        Suspend await_transform(WaitSeconds w);
+        Suspend await_transform(WaitRealSeconds w);
         Suspend await_transform(WaitUntil w);
         // Resets the wait. Only a WaitUntil sets a predicate, and every other wait replaces
         // that kind, so the kind says whether there is one to drop without reading it.

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 
 // A set of objects loaded together; the scene owns them.
 class Scene {
@@ -16,16 +16,16 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
-    std::vector<GameObject*> GetRootGameObjects() const;
-    std::vector<GameObject*> GetAllGameObjects() const;
-    GameObject* Find(const std::string& name) const;  // first object with this name
+    std::vector<SceneObject*> GetRootSceneObjects() const;
+    std::vector<SceneObject*> GetAllSceneObjects() const;
+    SceneObject* Find(const std::string& name) const;  // first object with this name
     std::size_t objectCount() const { return objects_.size(); }
 
 private:
     friend class World;
-    friend class GameObject;
+    friend class SceneObject;
     std::string name_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
 };
 
 }  // namespace engine

@@ -5,16 +5,16 @@ namespace engine {
 
 class Time {
 public:
-    static float deltaTime() { return deltaTime_; }
-    static float unscaledDeltaTime() { return unscaledDeltaTime_; }
+    static float frameTime() { return frameTime_; }
+    static float unscaledFrameTime() { return unscaledFrameTime_; }
     static double time() { return time_; }
     static double unscaledTime() { return unscaledTime_; }
     static float timeScale() { return timeScale_; }
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     static long frameCount() { return frameCount_; }
-    static constexpr float fixedDeltaTime() { return 0.02f; }
+    static constexpr float physicsStepTime() { return 0.02f; }
     // The longest frame the clock accepts; a longer stall is clamped so physics and tweens don't leap.
-    static constexpr float maximumDeltaTime() { return 1.0f / 3.0f; }
+    static constexpr float maximumFrameTime() { return 1.0f / 3.0f; }
     static int targetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
@@ -23,8 +23,8 @@ public:
     static void Reset();
 
 private:
-    static inline float deltaTime_ = 0;
-    static inline float unscaledDeltaTime_ = 0;
+    static inline float frameTime_ = 0;
+    static inline float unscaledFrameTime_ = 0;
     static inline double time_ = 0;
     static inline double unscaledTime_ = 0;
     static inline float timeScale_ = 1;

@@ -6,18 +6,18 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 
 enum class Space { Self, World };
 
 // Position, rotation and scale relative to the parent; world values are derived on read.
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    GameObject& gameObject() const { return *owner_; }
+    SceneObject& sceneObject() const { return *owner_; }
 
     Transform* parent() const { return parent_; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -56,9 +56,9 @@ public:
     void Rotate(Vector3 eulers);
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class World;
-    GameObject* owner_;
+    SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{};

@@ -9,9 +9,9 @@ namespace engine {
 
 namespace {
 
-void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
-    for (Transform* c : root.transform().children()) CollectSubtree(c->gameObject(), out);
+    for (Transform* c : root.transform().children()) CollectSubtree(c->sceneObject(), out);
 }
 
 template <class V, class T>
@@ -26,12 +26,12 @@ World& World::Get() {
     return world;
 }
 
-World::World() : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+World::World() : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("KeepAcrossScenes")) {}
 
-GameObject* World::CreateObject(std::string name, Transform* parent) {
-    Scene* scene = parent ? parent->gameObject().scene() : active_.get();
-    auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
-    GameObject* raw = obj.get();
+SceneObject* World::CreateObject(std::string name, Transform* parent) {
+    Scene* scene = parent ? parent->sceneObject().scene() : active_.get();
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+    SceneObject* raw = obj.get();
     raw->scene_ = scene;
     scene->objects_.push_back(std::move(obj));
     if (parent) {
@@ -50,16 +50,16 @@ void World::Link(Component& c) {
     if (c.inPasses_) return;
     c.inPasses_ = true;
     if (c.steps_ & Component::kUpdateStep) Insert(update_, c);
-    if (c.steps_ & Component::kLateUpdateStep) Insert(lateUpdate_, c);
-    if (c.steps_ & Component::kFixedUpdateStep) Insert(fixedUpdate_, c);
+    if (c.steps_ & Component::kAfterUpdateStep) Insert(afterUpdate_, c);
+    if (c.steps_ & Component::kPhysicsStep) Insert(physicsStep_, c);
 }
 
 void World::Unlink(Component& c) {
     if (!c.inPasses_) return;
     c.inPasses_ = false;
     if (c.steps_ & Component::kUpdateStep) Remove(update_, c);
-    if (c.steps_ & Component::kLateUpdateStep) Remove(lateUpdate_, c);
-    if (c.steps_ & Component::kFixedUpdateStep) Remove(fixedUpdate_, c);
+    if (c.steps_ & Component::kAfterUpdateStep) Remove(afterUpdate_, c);
+    if (c.steps_ & Component::kPhysicsStep) Remove(physicsStep_, c);
 }
 
 void World::Insert(Pass& pass, Component& c) {
@@ -129,21 +129,21 @@ void World::EndBatch() {
     std::vector<Component*> list;
     list.swap(batchRefresh_);
     for (Component* c : list) {
-        if (c->destroyed_ || c->awoken_ || !c->owner_->activeInHierarchy()) continue;
-        c->awoken_ = true;
-        c->Awake();
+        if (c->destroyed_ || c->created_ || !c->owner_->IsActiveInScene()) continue;
+        c->created_ = true;
+        c->OnCreate();
     }
     for (Component* c : list) RefreshComponent(*c);
 }
 
-void World::Refresh(GameObject& root) {
+void World::Refresh(SceneObject& root) {
     // Snapshots, since a handler may change the hierarchy; their storage is kept for next time.
-    static ScratchLists<GameObject*> objectLists;
+    static ScratchLists<SceneObject*> objectLists;
     static ScratchLists<Component*> componentLists;
-    ScratchLists<GameObject*>::Lease objects(objectLists);
+    ScratchLists<SceneObject*>::Lease objects(objectLists);
     CollectSubtree(root, objects.list());
     ScratchLists<Component*>::Lease comps(componentLists);
-    for (GameObject* o : objects.list())
+    for (SceneObject* o : objects.list())
         for (const auto& c : o->components_) comps.list().push_back(c.get());
     for (Component* c : comps.list()) RefreshComponent(*c);
 }
@@ -154,16 +154,16 @@ void World::RefreshComponent(Component& c) {
         batchRefresh_.push_back(&c);
         return;
     }
-    if (!c.awoken_ && c.owner_->activeInHierarchy()) {
-        c.awoken_ = true;
-        c.Awake();
+    if (!c.created_ && c.owner_->IsActiveInScene()) {
+        c.created_ = true;
+        c.OnCreate();
         if (c.destroyed_) return;
     }
-    bool should = c.enabled_ && c.owner_->activeInHierarchy() && !c.owner_->destroyed_;
+    bool should = c.enabled_ && c.owner_->IsActiveInScene() && !c.owner_->destroyed_;
     if (should && !c.enableCalled_) {
         c.enableCalled_ = true;
         if (c.started_) Link(c);
-        c.OnEnable();
+        c.OnEnabled();
         if (!c.started_) pendingStart_.push_back(&c);
     } else if (!should && c.enableCalled_) {
         Deactivate(c);
@@ -174,7 +174,7 @@ void World::Deactivate(Component& c) {
     c.enableCalled_ = false;
     Unlink(c);
     Scheduler::StopAll(&c);
-    c.OnDisable();
+    c.OnDisabled();
 }
 
 void World::StartPending() {
@@ -197,15 +197,15 @@ void World::UpdateAll() {
     Run(update_, [](Component& c) { c.Update(); });
 }
 
-void World::LateUpdateAll() {
-    Run(lateUpdate_, [](Component& c) { c.LateUpdate(); });
+void World::AfterUpdateAll() {
+    Run(afterUpdate_, [](Component& c) { c.AfterUpdate(); });
 }
 
-void World::FixedUpdateAll() {
-    Run(fixedUpdate_, [](Component& c) { c.FixedUpdate(); });
+void World::PhysicsStepAll() {
+    Run(physicsStep_, [](Component& c) { c.PhysicsStep(); });
 }
 
-void World::MarkDestroy(GameObject* object) {
+void World::MarkDestroy(SceneObject* object) {
     if (!object->destroyed_) destroyObjects_.push_back(object);
 }
 
@@ -216,7 +216,7 @@ void World::MarkDestroy(Component* component) {
 void World::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     if (c->enableCalled_) Deactivate(*c);
-    if (c->awoken_) c->OnDestroy();
+    if (c->created_) c->OnDestroyed();
     c->destroyed_ = true;
     Scheduler::StopAll(c);
     components_[c->worldIndex_] = nullptr;
@@ -225,25 +225,25 @@ void World::DestroyComponentNow(Component* c) {
     EraseValue(batchRefresh_, c);
 }
 
-void World::DestroyNow(const std::vector<GameObject*>& roots) {
-    // Every component is disabled and destroyed before any object is freed, so OnDisable and
-    // OnDestroy may still reach other objects going away with them (a scene's other roots).
-    std::vector<GameObject*> objects;
-    std::vector<GameObject*> taken;
-    for (GameObject* root : roots) {
+void World::DestroyNow(const std::vector<SceneObject*>& roots) {
+    // Every component is disabled and destroyed before any object is freed, so OnDisabled and
+    // OnDestroyed may still reach other objects going away with them (a scene's other roots).
+    std::vector<SceneObject*> objects;
+    std::vector<SceneObject*> taken;
+    for (SceneObject* root : roots) {
         if (root->destroyed_) continue;
         std::size_t first = objects.size();
         CollectSubtree(*root, objects);
         for (std::size_t i = first; i < objects.size(); ++i) objects[i]->destroyed_ = true;
         taken.push_back(root);
     }
-    for (GameObject* o : objects)
+    for (SceneObject* o : objects)
         for (const auto& c : o->components_) DestroyComponentNow(c.get());
-    for (GameObject* root : taken) {
+    for (SceneObject* root : taken) {
         if (Transform* p = root->transform_.parent_) EraseValue(p->children_, &root->transform_);
         root->transform_.parent_ = nullptr;
     }
-    for (GameObject* o : objects) {
+    for (SceneObject* o : objects) {
         auto& list = o->scene_->objects_;
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == o) {
@@ -255,7 +255,7 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
 
 void World::Compact() {
     // The passes key their slots by world index: renumbering waits until none is running.
-    if (!holes_ || update_.running || lateUpdate_.running || fixedUpdate_.running) return;
+    if (!holes_ || update_.running || afterUpdate_.running || physicsStep_.running) return;
     std::size_t w = 0;
     for (std::size_t r = 0; r < components_.size(); ++r) {
         if (Component* c = components_[r]) {
@@ -265,7 +265,7 @@ void World::Compact() {
     }
     components_.resize(w);
     holes_ = false;
-    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) {
+    for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) {
         std::erase(p->components, nullptr);
         p->orders.resize(p->components.size());
         for (std::size_t k = 0; k < p->components.size(); ++k) p->orders[k] = p->components[k]->worldIndex_;
@@ -279,7 +279,7 @@ void World::EndOfFrame() {
         comps.swap(destroyComponents_);
         for (Component* c : comps) {
             if (c->destroyed_) continue;
-            GameObject* owner = c->owner_;
+            SceneObject* owner = c->owner_;
             DestroyComponentNow(c);
             auto& list = owner->components_;
             for (auto it = list.begin(); it != list.end(); ++it)
@@ -288,30 +288,30 @@ void World::EndOfFrame() {
                     break;
                 }
         }
-        std::vector<GameObject*> objs;
+        std::vector<SceneObject*> objs;
         objs.swap(destroyObjects_);
         // Drop duplicates before any of them is freed.
         std::sort(objs.begin(), objs.end());
         objs.erase(std::unique(objs.begin(), objs.end()), objs.end());
         // An object whose ancestor is also destroyed goes with the ancestor.
-        std::vector<GameObject*> roots;
-        for (GameObject* o : objs) {
+        std::vector<SceneObject*> roots;
+        for (SceneObject* o : objs) {
             bool covered = false;
             for (Transform* t = o->transform_.parent_; t && !covered; t = t->parent_)
-                covered = std::binary_search(objs.begin(), objs.end(), &t->gameObject());
+                covered = std::binary_search(objs.begin(), objs.end(), &t->sceneObject());
             if (!covered) roots.push_back(o);
         }
         DestroyNow(roots);
     }
     Compact();
-    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) Squeeze(*p);
+    for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) Squeeze(*p);
 }
 
-void World::MoveToPersistent(GameObject* root) {
+void World::MoveToPersistent(SceneObject* root) {
     if (root->scene_ == persistent_.get()) return;
-    std::vector<GameObject*> objects;
+    std::vector<SceneObject*> objects;
     CollectSubtree(*root, objects);
-    for (GameObject* o : objects) {
+    for (SceneObject* o : objects) {
         auto& from = o->scene_->objects_;
         for (auto it = from.begin(); it != from.end(); ++it)
             if (it->get() == o) {
@@ -324,10 +324,10 @@ void World::MoveToPersistent(GameObject* root) {
 }
 
 void World::ReplaceActiveScene(std::string name, const std::function<void()>& build) {
-    DestroyNow(active_->GetRootGameObjects());
+    DestroyNow(active_->GetRootSceneObjects());
     destroyObjects_.clear();
     Compact();
-    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) Squeeze(*p);
+    for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) Squeeze(*p);
     active_ = std::make_unique<Scene>(std::move(name));
     BeginBatch();
     build();
@@ -337,21 +337,21 @@ void World::ReplaceActiveScene(std::string name, const std::function<void()>& bu
 void World::Reset() {
     batch_ = 0;
     batchRefresh_.clear();
-    std::vector<GameObject*> roots = active_->GetRootGameObjects();
-    for (GameObject* root : persistent_->GetRootGameObjects()) roots.push_back(root);
+    std::vector<SceneObject*> roots = active_->GetRootSceneObjects();
+    for (SceneObject* root : persistent_->GetRootSceneObjects()) roots.push_back(root);
     DestroyNow(roots);
     destroyObjects_.clear();
     destroyComponents_.clear();
     pendingStart_.clear();
     Compact();
-    for (Pass* p : {&update_, &lateUpdate_, &fixedUpdate_}) {
+    for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) {
         p->components.clear();
         p->orders.clear();
         p->holes = 0;
     }
     Scheduler::Clear();
     active_ = std::make_unique<Scene>("Untitled");
-    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    persistent_ = std::make_unique<Scene>("KeepAcrossScenes");
 }
 
 }  // namespace engine

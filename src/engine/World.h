@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -18,9 +18,9 @@ public:
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
 
-    GameObject* CreateObject(std::string name, Transform* parent);
+    SceneObject* CreateObject(std::string name, Transform* parent);
 
-    // While a batch is open, Awake and OnEnable wait until the batch ends, so that a scene's
+    // While a batch is open, OnCreate and OnEnabled wait until the batch ends, so that a scene's
     // references are all in place before any component sees them.
     void BeginBatch() { ++batch_; }
     void EndBatch();
@@ -29,13 +29,13 @@ public:
     // Frame passes.
     void StartPending();
     void UpdateAll();
-    void LateUpdateAll();
-    void FixedUpdateAll();
+    void AfterUpdateAll();
+    void PhysicsStepAll();
     void EndOfFrame();  // pending destroys, then a pending scene load
 
-    void MarkDestroy(GameObject* object);
+    void MarkDestroy(SceneObject* object);
     void MarkDestroy(Component* component);
-    void MoveToPersistent(GameObject* root);
+    void MoveToPersistent(SceneObject* root);
 
     // Replaces the active scene now: everything not kept across loads is destroyed first.
     void ReplaceActiveScene(std::string name, const std::function<void()>& build);
@@ -44,29 +44,29 @@ public:
 
     const std::vector<Component*>& components() const { return components_; }
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    T* FindFirst(bool includeInactive = false) const {
         for (Component* c : components_) {
             if (!c || c->IsDestroyed()) continue;
             if (auto* t = dynamic_cast<T*>(c)) {
-                if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+                if (includeInactive || c->sceneObject().IsActiveInScene()) return t;
             }
         }
         return nullptr;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_) {
             if (!c || c->IsDestroyed()) continue;
             if (auto* t = dynamic_cast<T*>(c))
-                if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+                if (includeInactive || c->sceneObject().IsActiveInScene()) out.push_back(t);
         }
         return out;
     }
 
-    // Internal: called by GameObject and Component.
+    // Internal: called by SceneObject and Component.
     void Register(Component* c);
-    void Refresh(GameObject& root);
+    void Refresh(SceneObject& root);
     void RefreshComponent(Component& c);
 
 private:
@@ -82,7 +82,7 @@ private:
     };
 
     World();
-    void DestroyNow(const std::vector<GameObject*>& roots);
+    void DestroyNow(const std::vector<SceneObject*>& roots);
     void DestroyComponentNow(Component* c);
     void Deactivate(Component& c);
     void Compact();
@@ -98,23 +98,23 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
-    std::vector<GameObject*> destroyObjects_;
+    std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<Component*> batchRefresh_;
     Pass update_;
-    Pass lateUpdate_;
-    Pass fixedUpdate_;
+    Pass afterUpdate_;
+    Pass physicsStep_;
     int batch_ = 0;
     bool holes_ = false;
 };
 
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-    return World::Get().FindObjectOfType<T>(includeInactive);
+T* FindFirst(bool includeInactive = false) {
+    return World::Get().FindFirst<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    return World::Get().FindObjectsOfType<T>(includeInactive);
+std::vector<T*> FindAll(bool includeInactive = false) {
+    return World::Get().FindAll<T>(includeInactive);
 }
 
 }  // namespace engine

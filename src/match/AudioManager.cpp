@@ -17,7 +17,7 @@ void AudioManager::Serialize(engine::Archive& a) {
     a.Field("audioClick", clipNames_);
 }
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
     instance = this;
     if (!clipNames_.empty()) {
         audioClick.clear();
@@ -25,7 +25,7 @@ void AudioManager::Awake() {
     }
 }
 
-void AudioManager::OnDestroy() {
+void AudioManager::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 

@@ -25,8 +25,8 @@ public:
     static void PlayBGM();
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnDestroyed() override;
 
 private:
     std::vector<std::string> clipNames_;

@@ -29,26 +29,26 @@ void Ball::Serialize(engine::Archive& a) {
     a.Field("startPos", startPos);
 }
 
-void Ball::Awake() {
+void Ball::OnCreate() {
     _instance = this;
-    trailRenderer = GetComponent<engine::TrailRenderer>();
+    trailRenderer = Get<engine::TrailRenderer>();
     // The image may sit on a child (so that its scale can be tweened apart from the ball's).
-    spriteRenderer = GetComponent<engine::SpriteRenderer>();
-    if (!spriteRenderer) spriteRenderer = gameObject().GetComponentInChildren<engine::SpriteRenderer>(true);
-    cameraController = engine::FindObjectOfType<CameraController>(true);
+    spriteRenderer = Get<engine::SpriteRenderer>();
+    if (!spriteRenderer) spriteRenderer = sceneObject().FindInChildren<engine::SpriteRenderer>(true);
+    cameraController = engine::FindFirst<CameraController>(true);
 }
 
-void Ball::OnDestroy() {
+void Ball::OnDestroyed() {
     if (_instance == this) _instance = nullptr;
 }
 
-void Ball::OnEnable() {
+void Ball::OnEnabled() {
     stateConnection_ = GameManager::OnGameStateChanged.Subscribe([this](GameManager::GameState s) {
         if (s == GameManager::GameState::GameOver) ballDeliveryIndex = 0;
     });
 }
 
-void Ball::OnDisable() { GameManager::OnGameStateChanged.Unsubscribe(stateConnection_); }
+void Ball::OnDisabled() { GameManager::OnGameStateChanged.Unsubscribe(stateConnection_); }
 
 void Ball::Start() {
     if (trailRenderer) trailRenderer->SetSortingOrder(19);
@@ -92,7 +92,7 @@ engine::Vector3 Ball::VectorFromAngle(float theta) {
 }
 
 void Ball::Update() {
-    const float dt = engine::Time::deltaTime();
+    const float dt = engine::Time::frameTime();
     if (hasCollided) {
         engine::Vector3 v = VectorFromAngle(hitAngle) * (dt * hitBallSpeed);
         transform().Translate({v.x, v.y, 0}, engine::Space::Self);
@@ -116,7 +116,7 @@ void Ball::Update() {
 }
 
 void Ball::OnContact(engine::Collider2D& other) {
-    int layer = other.gameObject().layer();
+    int layer = other.sceneObject().layer();
     if (layer == static_cast<int>(LayerID::Stump) && !hasCollided) {
         GameManager::SetIsPlayerOut(true);
         GameManager::SetCanBowl(false);

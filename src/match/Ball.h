@@ -30,7 +30,7 @@ public:
     std::vector<BallSpeed> ballSpeed;
     int ballTypeID = 0;
     int ballSpeedID = 0;
-    engine::GameObject* shadow = nullptr;
+    engine::SceneObject* shadow = nullptr;
     TweenTransforms* tweenShrinkBall = nullptr;
     TweenTransforms* tweenExpandBall = nullptr;
     float hitAngle = 0;
@@ -58,14 +58,14 @@ public:
     static engine::Vector3 VectorFromAngle(float theta);
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
-    void OnTriggerEnter2D(engine::Collider2D& other) override { OnContact(other); }
-    void OnTriggerStay2D(engine::Collider2D& other) override { OnContact(other); }
+    void OnDestroyed() override;
+    void OnTriggerEnter(engine::Collider2D& other) override { OnContact(other); }
+    void OnTriggerStay(engine::Collider2D& other) override { OnContact(other); }
 
 private:
     void OnContact(engine::Collider2D& other);

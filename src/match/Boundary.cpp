@@ -26,20 +26,20 @@ void Boundary::Serialize(engine::Archive& a) {
     a.Field("textSortingOrder", textSortingOrder);
 }
 
-void Boundary::Awake() {
-    cameraController = engine::FindObjectOfType<CameraController>(true);
+void Boundary::OnCreate() {
+    cameraController = engine::FindFirst<CameraController>(true);
     if (textMeshRender) {
-        textMesh = textMeshRender->GetComponent<engine::TextMesh>();
-        tweenScoreUI = textMeshRender->GetComponent<TweenTransforms>();
+        textMesh = textMeshRender->Get<engine::TextMesh>();
+        tweenScoreUI = textMeshRender->Get<TweenTransforms>();
     }
 }
 
-void Boundary::OnEnable() {
+void Boundary::OnEnabled() {
     shotConnection_ =
         PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) { PlayerController_OnShotStateChanged(s); });
 }
 
-void Boundary::OnDisable() { PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_); }
+void Boundary::OnDisabled() { PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_); }
 
 void Boundary::Start() {
     if (!textMeshRender) return;
@@ -59,8 +59,8 @@ void Boundary::PlayerController_OnShotStateChanged(ShotState shotState) {
     }
 }
 
-void Boundary::OnTriggerEnter2D(engine::Collider2D& other) {
-    if (other.gameObject().layer() != static_cast<int>(LayerID::Ball)) return;
+void Boundary::OnTriggerEnter(engine::Collider2D& other) {
+    if (other.sceneObject().layer() != static_cast<int>(LayerID::Ball)) return;
     Ball::SetHasCollided(true);
     if (Ball::_instance) Ball::_instance->resetBall();
     TweenScore();

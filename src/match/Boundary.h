@@ -36,12 +36,12 @@ public:
     void ResetCamera();
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
     void Update() override;
-    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnTriggerEnter(engine::Collider2D& other) override;
 
 private:
     void PlayerController_OnShotStateChanged(ShotState shotState);

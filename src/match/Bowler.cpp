@@ -7,16 +7,16 @@
 
 namespace Velloran::Bastrow {
 
-void Bowler::Awake() { _instance = this; }
+void Bowler::OnCreate() { _instance = this; }
 
-void Bowler::OnDestroy() {
+void Bowler::OnDestroyed() {
     if (_instance == this) _instance = nullptr;
 }
 
 void Bowler::Start() {
-    bowlerAnimator = GetComponent<engine::Animator>();
-    if (!bowlerAnimator) bowlerAnimator = gameObject().GetComponentInChildren<engine::Animator>(true);
-    ball = engine::FindObjectOfType<Ball>(true);
+    bowlerAnimator = Get<engine::Animator>();
+    if (!bowlerAnimator) bowlerAnimator = sceneObject().FindInChildren<engine::Animator>(true);
+    ball = engine::FindFirst<Ball>(true);
 }
 
 void Bowler::Bowl() {

@@ -23,9 +23,9 @@ public:
     // Called by the bowling animation at the moment of release.
     void Bowl();
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 };
 
 }  // namespace Velloran::Bastrow

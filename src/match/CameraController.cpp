@@ -24,13 +24,13 @@ void CameraController::Serialize(engine::Archive& a) {
     a.Field("endCameraTween", endCameraTween);
 }
 
-void CameraController::OnEnable() {
+void CameraController::OnEnabled() {
     countDownConnection_ = CountDown::OnCountDownStateChanged.Subscribe([this](CountDown::CountDownState s) {
         if (s == CountDown::CountDownState::StartGame) MoveCameraToCenter();
     });
 }
 
-void CameraController::OnDisable() { CountDown::OnCountDownStateChanged.Unsubscribe(countDownConnection_); }
+void CameraController::OnDisabled() { CountDown::OnCountDownStateChanged.Unsubscribe(countDownConnection_); }
 
 void CameraController::Start() {
     startPosotion = {0, 0, -8};
@@ -57,7 +57,7 @@ void CameraController::Update() {
     if (startCameraTween && startCameraTween->isDone) startCameraTween->Reset();
 }
 
-void CameraController::LateUpdate() {
+void CameraController::AfterUpdate() {
     if (!GameManager::StartGame() || !cameraTransform_) return;
     engine::Vector3 pos = cameraTransform_->position();
     if (Ball::HasCollided() && ball) {
@@ -68,7 +68,7 @@ void CameraController::LateUpdate() {
                                        engine::Mathf::Clamp(smoothedPosition.y, yMin, yMax), zEndPosition});
     } else if (!engine::Vector3::Approximately(pos, endPosition) && canResetCamera) {
         cameraTransform_->SetPosition(
-            engine::Vector3::MoveTowards(pos, endPosition, cameraSpeed * engine::Time::deltaTime()));
+            engine::Vector3::MoveTowards(pos, endPosition, cameraSpeed * engine::Time::frameTime()));
     } else {
         canResetCamera = false;
     }

@@ -28,11 +28,11 @@ public:
     void MoveCameraToStart();
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     engine::Transform* cameraTransform_ = nullptr;

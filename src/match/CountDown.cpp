@@ -18,8 +18,8 @@ void CountDown::OnCountDown() {
         GameManager::SetStartGame(true);
         ChangeGameState(CountDownState::StartGame);
     }
-    if (countDownPanel) countDownPanel->gameObject().SetActive(false);
-    gameObject().SetActive(false);
+    if (countDownPanel) countDownPanel->sceneObject().SetActive(false);
+    sceneObject().SetActive(false);
 }
 
 }  // namespace Velloran::Bastrow

@@ -15,16 +15,16 @@ void DataManager::Serialize(engine::Archive& a) {
     a.Field("TotalScore", TotalScore);
 }
 
-void DataManager::Awake() {
+void DataManager::OnCreate() {
     instance = this;
     highScore = engine::Settings::GetInt("highScore", 0);
 }
 
-void DataManager::OnDestroy() {
+void DataManager::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 
-void DataManager::OnEnable() {
+void DataManager::OnEnabled() {
     if (Velloran::VexaBridge::IsContinuedGame()) SetTotalScore(engine::Settings::GetInt("CurrentScore", 0));
 }
 

@@ -39,9 +39,9 @@ public:
     void SetNum6Runs(int v) { num6Runs = v; }
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDestroyed() override;
 };
 
 }  // namespace Velloran::Bastrow

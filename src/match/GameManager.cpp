@@ -25,17 +25,17 @@ void GameManager::Serialize(engine::Archive& a) {
     a.Field("playerIndex", playerIndex);
 }
 
-void GameManager::Awake() {
+void GameManager::OnCreate() {
     _instance = this;
     engine::Time::SetTargetFrameRate(60);
-    if (gratification) tweenGratification = gratification->gameObject().GetComponent<TweenAlpha>();
+    if (gratification) tweenGratification = gratification->sceneObject().Get<TweenAlpha>();
 }
 
-void GameManager::OnDestroy() {
+void GameManager::OnDestroyed() {
     if (_instance == this) _instance = nullptr;
 }
 
-void GameManager::OnEnable() {
+void GameManager::OnEnabled() {
     shotConnection_ =
         PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) { PlayerController_OnShotStateChanged(s); });
     if (!Velloran::VexaBridge::IsContinuedGame()) {
@@ -46,11 +46,11 @@ void GameManager::OnEnable() {
     }
 }
 
-void GameManager::OnDisable() { PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_); }
+void GameManager::OnDisabled() { PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_); }
 
 void GameManager::Start() {
     engine::ui::Navigation::SendGameEvent("OnGameLoaded");
-    if (gratification) gratification->gameObject().SetActive(false);
+    if (gratification) gratification->sceneObject().SetActive(false);
     ChangeGameState(GameState::CountDown);
 }
 
@@ -77,7 +77,7 @@ void GameManager::ChangeGameState(GameState gameState) {
 
 void GameManager::TogglePlayer() {
     engine::Log::Info("Player Index in Toggle Playeris " + std::to_string(playerIndex));
-    auto set = [](std::vector<engine::GameObject*>& list, std::size_t i, bool active) {
+    auto set = [](std::vector<engine::SceneObject*>& list, std::size_t i, bool active) {
         if (i < list.size() && list[i]) list[i]->SetActive(active);
     };
     if (playerIndex == 0 || playerIndex == 1) {
@@ -92,7 +92,7 @@ void GameManager::TogglePlayer() {
 
 void GameManager::TweenGratification(const std::string& message) {
     if (!gratification) return;
-    gratification->gameObject().SetActive(true);
+    gratification->sceneObject().SetActive(true);
     gratification->SetText(message);
     if (tweenGratification) tweenGratification->Begin();
 }
@@ -116,7 +116,7 @@ void GameManager::Update() {
     }
     if (tweenGratification && tweenGratification->isDone) {
         tweenGratification->Reset();
-        if (gratification) gratification->gameObject().SetActive(false);
+        if (gratification) gratification->sceneObject().SetActive(false);
     }
 }
 

@@ -27,8 +27,8 @@ public:
     static inline GameManager* _instance = nullptr;
 
     engine::ui::Text* gratification = nullptr;
-    std::vector<engine::GameObject*> player;
-    std::vector<engine::GameObject*> wicketKeeper;
+    std::vector<engine::SceneObject*> player;
+    std::vector<engine::SceneObject*> wicketKeeper;
     CameraController* cameraController = nullptr;
     bool startGame = false;
     bool canBowl = false;
@@ -54,12 +54,12 @@ public:
     void TweenGratification(const std::string& message);
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     void PlayerController_OnShotStateChanged(ShotState shotState);

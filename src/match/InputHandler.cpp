@@ -5,12 +5,12 @@
 namespace Velloran::Bastrow {
 
 // The element it sits on reports the clicks.
-void InputHandler::Awake() {
-    if (auto* area = GetComponent<engine::ui::ClickArea>()) listener_ = area->onClick().AddListener([this] { OnPointerClick(); });
+void InputHandler::OnCreate() {
+    if (auto* area = Get<engine::ui::ClickArea>()) listener_ = area->onClick().AddListener([this] { OnPointerClick(); });
 }
 
-void InputHandler::OnDestroy() {
-    if (auto* area = GetComponent<engine::ui::ClickArea>()) area->onClick().RemoveListener(listener_);
+void InputHandler::OnDestroyed() {
+    if (auto* area = Get<engine::ui::ClickArea>()) area->onClick().RemoveListener(listener_);
 }
 
 }  // namespace Velloran::Bastrow

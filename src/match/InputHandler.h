@@ -14,8 +14,8 @@ public:
     static inline engine::Event<> OnTap;
 
     void OnPointerClick() { OnTap.Raise(); }
-    void Awake() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnDestroyed() override;
 
 private:
     std::uint64_t listener_ = 0;

@@ -9,7 +9,7 @@ class LayerSorting : public engine::Component {
 public:
     LayerID layer = LayerID::Player;
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
+    void OnCreate() override;
 };
 
 }  // namespace Velloran::Bastrow

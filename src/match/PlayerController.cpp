@@ -19,26 +19,26 @@ void PlayerController::Serialize(engine::Archive& a) {
     a.Field("maxMarkerRotationSpeed", maxMarkerRotationSpeed);
 }
 
-void PlayerController::OnEnable() { tapConnection_ = InputHandler::OnTap.Subscribe([this] { actionOnClick(); }); }
+void PlayerController::OnEnabled() { tapConnection_ = InputHandler::OnTap.Subscribe([this] { actionOnClick(); }); }
 
-void PlayerController::OnDisable() { InputHandler::OnTap.Unsubscribe(tapConnection_); }
+void PlayerController::OnDisabled() { InputHandler::OnTap.Unsubscribe(tapConnection_); }
 
 void PlayerController::Start() {
-    animator = GetComponent<engine::Animator>();
+    animator = Get<engine::Animator>();
     StartRoutine(RandomAngle(5));
     markerRotationSpeed = maxMarkerRotationSpeed;
 }
 
 engine::Routine PlayerController::RandomAngle(float waitForSeconds) {
-    co_await engine::WaitForSeconds{1};
+    co_await engine::WaitSeconds{1};
     for (;;) {
-        co_await engine::WaitForSeconds{waitForSeconds};
+        co_await engine::WaitSeconds{waitForSeconds};
         markerRotationSpeed = markerRotationSpeed == maxMarkerRotationSpeed ? -maxMarkerRotationSpeed : maxMarkerRotationSpeed;
     }
 }
 
 void PlayerController::Update() {
-    if (angleMarket) angleMarket->transform().Rotate({0, 0, markerRotationSpeed * engine::Time::deltaTime()});
+    if (angleMarket) angleMarket->transform().Rotate({0, 0, markerRotationSpeed * engine::Time::frameTime()});
 }
 
 float PlayerController::MarkerAngle() const {
@@ -61,11 +61,11 @@ int PlayerController::AnimationIndexForAngle(float a) {
 int PlayerController::getPlayerAnimationIndex() const { return AnimationIndexForAngle(MarkerAngle()); }
 
 void PlayerController::actionOnClick() {
-    if (animator && gameObject().activeInHierarchy()) SetAnimatorIndex(getPlayerAnimationIndex());
+    if (animator && sceneObject().IsActiveInScene()) SetAnimatorIndex(getPlayerAnimationIndex());
 }
 
 void PlayerController::SetAnimatorIndex(int index) {
-    if (!gameObject().activeInHierarchy() || !animator) return;
+    if (!sceneObject().IsActiveInScene() || !animator) return;
     animator->SetInteger("Shot", index);
     isPerfectShot = false;
 }
@@ -79,14 +79,14 @@ void PlayerController::ChangeShotState(ShotState shotState) {
 }
 
 void PlayerController::OnContact(engine::Collider2D& other) {
-    if (other.gameObject().layer() != static_cast<int>(LayerID::Ball)) return;
+    if (other.sceneObject().layer() != static_cast<int>(LayerID::Ball)) return;
     if (Ball::HasCollided()) return;
     if (!animator || animator->GetCurrentAnimatorStateInfo(0).IsName("Player-Idle")) return;
     Ball::SetHitAngle(MarkerAngle());
     if (Ball::_instance && Ball::_instance->shadow) Ball::_instance->shadow->SetActive(false);
     Ball::SetHasCollided(true);
     ChangeShotState(isPerfectShot ? ShotState::PerfectShot : ShotState::EarlyShot);
-    if (splatAnimator && splatAnimator->gameObject().activeInHierarchy()) splatAnimator->Play("Play");
+    if (splatAnimator && splatAnimator->sceneObject().IsActiveInScene()) splatAnimator->Play("Play");
     AudioManager::PlaySFX(PLAYSFX::BatNormalHit);
 }
 

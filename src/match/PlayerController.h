@@ -21,7 +21,7 @@ public:
     static inline engine::Event<ShotState> OnShotStateChanged;
 
     engine::Animator* splatAnimator = nullptr;
-    engine::GameObject* angleMarket = nullptr;
+    engine::SceneObject* angleMarket = nullptr;
     float maxMarkerRotationSpeed = 36;
     float markerRotationSpeed = 0;
     engine::Animator* animator = nullptr;
@@ -40,12 +40,12 @@ public:
     static int AnimationIndexForAngle(float a);
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
     void Update() override;
-    void OnTriggerEnter2D(engine::Collider2D& other) override { OnContact(other); }
-    void OnTriggerStay2D(engine::Collider2D& other) override { OnContact(other); }
+    void OnTriggerEnter(engine::Collider2D& other) override { OnContact(other); }
+    void OnTriggerStay(engine::Collider2D& other) override { OnContact(other); }
 
 private:
     void OnContact(engine::Collider2D& other);

@@ -9,6 +9,6 @@ void Rotate::Serialize(engine::Archive& a) { a.Field("angle", angle); }
 void Rotate::Start() { angle = transform().eulerAngles(); }
 
 void Rotate::Update() {
-    angle.y += 100.0f * engine::Time::deltaTime();
+    angle.y += 100.0f * engine::Time::frameTime();
     transform().SetEulerAngles(angle);
 }

@@ -27,21 +27,21 @@ void ScoreObject::Serialize(engine::Archive& a) {
     a.Field("textSortingOrder", textSortingOrder);
 }
 
-void ScoreObject::Awake() {
-    animator = GetComponent<engine::Animator>();
-    ball = engine::FindObjectOfType<Ball>(true);
-    cameraController = engine::FindObjectOfType<CameraController>(true);
+void ScoreObject::OnCreate() {
+    animator = Get<engine::Animator>();
+    ball = engine::FindFirst<Ball>(true);
+    cameraController = engine::FindFirst<CameraController>(true);
     for (engine::Transform* child : transform().children()) {
         std::vector<engine::MeshRenderer*> found;
-        child->gameObject().GetComponentsInChildren(found, true);
+        child->sceneObject().FindAllInChildren(found, true);
         if (!found.empty()) {
             textMeshRender = found.front();
             break;
         }
     }
     if (textMeshRender) {
-        textMesh = textMeshRender->GetComponent<engine::TextMesh>();
-        tweenScoreUI = textMeshRender->GetComponent<TweenTransforms>();
+        textMesh = textMeshRender->Get<engine::TextMesh>();
+        tweenScoreUI = textMeshRender->Get<TweenTransforms>();
     }
 }
 
@@ -53,8 +53,8 @@ void ScoreObject::Start() {
     textMeshRender->SetEnabled(false);
 }
 
-void ScoreObject::OnTriggerEnter2D(engine::Collider2D& other) {
-    if (other.gameObject().layer() != static_cast<int>(LayerID::Ball)) return;
+void ScoreObject::OnTriggerEnter(engine::Collider2D& other) {
+    if (other.sceneObject().layer() != static_cast<int>(LayerID::Ball)) return;
     if (objectType == ObjectType::Score) {
         if (animator) animator->Play("Hit");
         AudioManager::PlaySFX(playSFX);
@@ -71,13 +71,13 @@ void ScoreObject::OnTriggerEnter2D(engine::Collider2D& other) {
         return;
     }
     // Two independent tests: bowled at the stumps, caught by a fielder.
-    bool shadowActive = ball && ball->shadow && ball->shadow->activeSelf();
-    if (!GameManager::IsPerfectHit() && shadowActive && gameObject().name() == "Stump1") {
+    bool shadowActive = ball && ball->shadow && ball->shadow->IsActive();
+    if (!GameManager::IsPerfectHit() && shadowActive && sceneObject().name() == "Stump1") {
         BatsmanOut();
         TweenScore();
     }
-    shadowActive = ball && ball->shadow && ball->shadow->activeSelf();
-    if (!GameManager::IsPerfectHit() && !shadowActive && gameObject().name() == "Fielder") {
+    shadowActive = ball && ball->shadow && ball->shadow->IsActive();
+    if (!GameManager::IsPerfectHit() && !shadowActive && sceneObject().name() == "Fielder") {
         BatsmanOut();
         TweenScore();
     }

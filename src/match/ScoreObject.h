@@ -42,10 +42,10 @@ public:
     void ResetCamera();
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
     void Update() override;
-    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnTriggerEnter(engine::Collider2D& other) override;
 
 private:
     void BatsmanOut();

@@ -10,8 +10,8 @@ void SortingOrder::Serialize(engine::Archive& a) {
     a.Field("sortingLayer", sortingLayer);
 }
 
-void SortingOrder::Awake() {
-    spriteRenderer = GetComponent<engine::SpriteRenderer>();
+void SortingOrder::OnCreate() {
+    spriteRenderer = Get<engine::SpriteRenderer>();
     if (!spriteRenderer) return;
     spriteRenderer->SetSortingLayerName(sortingLayer);
     spriteRenderer->SetSortingOrder(static_cast<int>(sortingID));

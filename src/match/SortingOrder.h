@@ -17,7 +17,7 @@ public:
     std::string sortingLayer = "Default";
     engine::SpriteRenderer* spriteRenderer = nullptr;
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
+    void OnCreate() override;
 };
 
 }  // namespace Velloran::Bastrow

@@ -2,7 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
@@ -37,11 +37,11 @@ void RegisterAssetBundleLoader() {
 AssetBundleSceneLoader* BuildAssetBundleLoaderScene(const std::string& url) {
     // Nothing wakes before every field is set.
     engine::World::Get().BeginBatch();
-    engine::GameObject* canvas = UiBuilder::CanvasObject("Canvas", 0);
+    engine::SceneObject* canvas = UiBuilder::CanvasObject("Canvas", 0);
 
     engine::ui::Image* background =
         UiBuilder::Panel(*canvas, "LoadingScreen", Box::Fill(), Color{0.09f, 0.26f, 0.16f, 1});
-    engine::GameObject& screenObject = background->gameObject();
+    engine::SceneObject& screenObject = background->sceneObject();
     UiBuilder::Label(screenObject, "Title", Box::Centered({0, 140}, {900, 90}), "Bastrow", 72,
                      TextAnchor::MiddleCenter, Color::white())
         ->SetFontStyle(engine::FontStyle::Bold);
@@ -49,7 +49,7 @@ AssetBundleSceneLoader* BuildAssetBundleLoaderScene(const std::string& url) {
     engine::ui::Image* bar =
         UiBuilder::Panel(screenObject, "ProgressBar", Box::Centered({0, 10}, {640, 28}), Color{0.04f, 0.12f, 0.07f, 1});
     engine::ui::Image* fill =
-        UiBuilder::Panel(bar->gameObject(), "Fill", Box{{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
+        UiBuilder::Panel(bar->sceneObject(), "Fill", Box{{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
                          Color{0.55f, 0.85f, 0.35f, 1});
 
     auto* screen = screenObject.AddComponent<AssetBundleLoadingScreen>();
@@ -60,7 +60,7 @@ AssetBundleSceneLoader* BuildAssetBundleLoaderScene(const std::string& url) {
                                                 "Retry", "ui_button_orange", 30);
     screenObject.SetActive(false);  // the loader shows it when it starts
 
-    engine::GameObject* loaderObject = engine::GameObject::Create("AssetBundleSceneLoader");
+    engine::SceneObject* loaderObject = engine::SceneObject::Create("AssetBundleSceneLoader");
     auto* loader = loaderObject->AddComponent<AssetBundleSceneLoader>();
     loader->url = url;
     loader->loadingScreen = &screenObject;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -50,7 +50,7 @@ void AssetBundleLoadingScreen::Show(float progress, std::string status, bool ret
         progressFill->SetAnchorMax({progress_, 1});
     }
     if (statusText) statusText->SetText(status_);
-    if (retryButton) retryButton->gameObject().SetActive(retry);
+    if (retryButton) retryButton->sceneObject().SetActive(retry);
 }
 
 void AssetBundleLoadingScreen::Serialize(engine::Archive& a) {
@@ -59,12 +59,12 @@ void AssetBundleLoadingScreen::Serialize(engine::Archive& a) {
     a.Field("retryButton", retryButton);
 }
 
-void AssetBundleLoadingScreen::Awake() {
+void AssetBundleLoadingScreen::OnCreate() {
     if (retryButton) {
         retryButton->onClick().AddListener([this] {
             if (onRetry_) onRetry_();
         });
-        retryButton->gameObject().SetActive(false);
+        retryButton->sceneObject().SetActive(false);
     }
 }
 

@@ -38,7 +38,7 @@ public:
     static std::string FormatBytes(std::size_t bytes);
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
+    void OnCreate() override;
 
 private:
     void Show(float progress, std::string status, bool retry);

@@ -2,7 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "net/HttpRequest.h"
@@ -15,10 +15,10 @@ void AssetBundleSceneLoader::Serialize(engine::Archive& a) {
     a.Field("loadingScreen", loadingScreen);
 }
 
-void AssetBundleSceneLoader::Awake() {
+void AssetBundleSceneLoader::OnCreate() {
     if (!loadingScreen) return;
     loadingScreen->SetActive(true);
-    screen_ = loadingScreen->GetComponentInChildren<AssetBundleLoadingScreen>(true);
+    screen_ = loadingScreen->FindInChildren<AssetBundleLoadingScreen>(true);
     if (screen_) {
         screen_->SetRetryHandler([this, life = std::weak_ptr<const char>(life_)] {
             if (!life.expired()) Retry();
@@ -28,7 +28,7 @@ void AssetBundleSceneLoader::Awake() {
 
 void AssetBundleSceneLoader::Start() { StartRoutine(DownloadAssetBundle()); }
 
-void AssetBundleSceneLoader::OnDestroy() { life_.reset(); }
+void AssetBundleSceneLoader::OnDestroyed() { life_.reset(); }
 
 void AssetBundleSceneLoader::LoadAssetBundleScene(const std::string& sceneName) {
     engine::SceneManager::LoadScene(sceneName);

@@ -24,7 +24,7 @@ public:
 
     // Scene settings.
     std::string url;
-    engine::GameObject* loadingScreen = nullptr;
+    engine::SceneObject* loadingScreen = nullptr;
 
     // Bounds on the download and on what it may extract.
     engine::AssetBundleLimits limits;
@@ -39,9 +39,9 @@ public:
     const std::shared_ptr<engine::AssetBundle>& bundle() const { return assetBundle; }
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     engine::Routine DownloadAssetBundle();

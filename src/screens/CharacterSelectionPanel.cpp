@@ -15,20 +15,20 @@ void CharacterSelectionPanel::Serialize(engine::Archive& a) {
 }
 
 // The first panel keeps the place until it is destroyed (a reload of the match scene).
-void CharacterSelectionPanel::Awake() {
+void CharacterSelectionPanel::OnCreate() {
     if (!Instance || Instance->IsDestroyed()) Instance = this;
 }
 
-void CharacterSelectionPanel::OnDestroy() {
+void CharacterSelectionPanel::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
 }
 
-void CharacterSelectionPanel::OnEnable() {
+void CharacterSelectionPanel::OnEnabled() {
     if (batsmanOne) batsmanOne->onClick().AddListener([this] { SelectPlayer(0); });
     if (batsmanTwo) batsmanTwo->onClick().AddListener([this] { SelectPlayer(1); });
 }
 
-void CharacterSelectionPanel::OnDisable() {
+void CharacterSelectionPanel::OnDisabled() {
     if (batsmanOne) batsmanOne->onClick().RemoveAllListeners();
     if (batsmanTwo) batsmanTwo->onClick().RemoveAllListeners();
 }
@@ -37,8 +37,8 @@ void CharacterSelectionPanel::SelectPlayer(int playerIndex) {
     engine::Log::Info("Index in Select Player Function is " + std::to_string(playerIndex));
     GameManager::SetPlayerIndex(playerIndex);
     if (GameManager::_instance) GameManager::_instance->TogglePlayer();
-    if (countDownPanel) countDownPanel->gameObject().SetActive(true);
-    gameObject().SetActive(false);
+    if (countDownPanel) countDownPanel->sceneObject().SetActive(true);
+    sceneObject().SetActive(false);
 }
 
 }  // namespace Velloran::Bastrow

@@ -20,10 +20,10 @@ public:
     void SelectPlayer(int playerIndex);
 
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
 };
 
 }  // namespace Velloran::Bastrow

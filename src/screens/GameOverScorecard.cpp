@@ -20,13 +20,13 @@ void GameOverScorecard::Serialize(engine::Archive& a) {
     a.Field("price", price);
 }
 
-void GameOverScorecard::OnEnable() {
+void GameOverScorecard::OnEnabled() {
     gameOver_ = VexaBridge::OnGameOver.Subscribe(
         [this](const std::string&, bool, const VexaBridge::GameCallback&, const VexaBridge::GameCallback&,
                const VexaBridge::GameCallback&) { Fill(); });
 }
 
-void GameOverScorecard::OnDisable() {
+void GameOverScorecard::OnDisabled() {
     VexaBridge::OnGameOver.Unsubscribe(gameOver_);
 }
 

@@ -29,8 +29,8 @@ public:
     static int BestScore();
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     engine::Connection gameOver_;

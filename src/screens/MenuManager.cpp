@@ -4,7 +4,7 @@
 
 #include "bridge/VexaBridge.h"
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
@@ -29,10 +29,10 @@ void MenuManager::Serialize(engine::Archive& a) {
 }
 
 void MenuManager::SetPanelActive(engine::Component* panel, bool active) {
-    if (panel) panel->gameObject().SetActive(active);
+    if (panel) panel->sceneObject().SetActive(active);
 }
 
-void MenuManager::OnEnable() {
+void MenuManager::OnEnabled() {
     stateChanged_ = GameManager::OnGameStateChanged.Subscribe(
         [this](GameManager::GameState s) { GameManager_OnGameStateChanged(s); });
     if (pauseButton) pauseButton->onClick().AddListener([this] { PauseGame(); });
@@ -43,7 +43,7 @@ void MenuManager::OnEnable() {
     }
 }
 
-void MenuManager::OnDisable() {
+void MenuManager::OnDisabled() {
     GameManager::OnGameStateChanged.Unsubscribe(stateChanged_);
     if (pauseButton && !pauseButton->IsDestroyed()) pauseButton->onClick().RemoveAllListeners();
 }

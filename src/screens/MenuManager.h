@@ -32,8 +32,8 @@ public:
     void PauseGame();
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     void HandOffGameOver();

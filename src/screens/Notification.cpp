@@ -1,7 +1,7 @@
 #include "screens/Notification.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -15,7 +15,7 @@ void Notification::Serialize(engine::Archive& a) {
 }
 
 void Notification::SetNotificationMessage(const std::string& message) {
-    gameObject().SetActive(true);
+    sceneObject().SetActive(true);
     if (_message) _message->SetText(message);
 }
 
@@ -25,7 +25,7 @@ void Notification::SetNotificationMessage(const std::string& message, OnNotifica
 }
 
 void Notification::BackButton() {
-    gameObject().SetActive(false);
+    sceneObject().SetActive(false);
     if (!NotificationClosedEvent.HasSubscribers()) return;
     // The handlers of this close are dropped before they run, so one that opens the box again
     // with a new handler keeps it for the next close.
@@ -34,12 +34,12 @@ void Notification::BackButton() {
     closing.Raise();
 }
 
-void Notification::OnEnable() {
+void Notification::OnEnabled() {
     if (confirmButton) confirmButton->onClick().AddListener([this] { BackButton(); });
     if (quitButton) quitButton->onClick().AddListener([this] { BackButton(); });
 }
 
-void Notification::OnDisable() {
+void Notification::OnDisabled() {
     if (confirmButton && !confirmButton->IsDestroyed()) confirmButton->onClick().RemoveAllListeners();
     if (quitButton && !quitButton->IsDestroyed()) quitButton->onClick().RemoveAllListeners();
 }

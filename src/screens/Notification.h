@@ -30,8 +30,8 @@ public:
     void BackButton();
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Update() override;
 };
 

@@ -33,7 +33,7 @@ void PagedHelpPanel::ShowPage() {
     tutorialScreen->SetSprite(tutorialScreens[static_cast<std::size_t>(tutorialIndex)]);
 }
 
-void PagedHelpPanel::OnEnable() {
+void PagedHelpPanel::OnEnabled() {
     tutorialIndex = 0;
     SetInteractable(previousButton, false);
     SetInteractable(nextButton, true);
@@ -43,7 +43,7 @@ void PagedHelpPanel::OnEnable() {
     engine::Log::Info("Help pages: " + std::to_string(tutorialScreens.size()));
 }
 
-void PagedHelpPanel::OnDisable() {
+void PagedHelpPanel::OnDisabled() {
     if (previousButton && !previousButton->IsDestroyed()) previousButton->onClick().RemoveAllListeners();
     if (nextButton && !nextButton->IsDestroyed()) nextButton->onClick().RemoveAllListeners();
 }

@@ -29,8 +29,8 @@ public:
     void NextScreen();
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     int LastIndex() const { return static_cast<int>(tutorialScreens.size()) - 1; }

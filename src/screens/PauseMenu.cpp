@@ -1,7 +1,7 @@
 #include "screens/PauseMenu.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
@@ -18,19 +18,19 @@ void PauseMenu::Serialize(engine::Archive& a) {
     a.Field("pausePanel", pausePanel);
 }
 
-void PauseMenu::OnEnable() {
+void PauseMenu::OnEnabled() {
     if (resumeButton) resumeButton->onClick().AddListener([this] { ResumeGame(); });
     if (exitButton) exitButton->onClick().AddListener([this] { ExitGame(); });
 }
 
-void PauseMenu::OnDisable() {
+void PauseMenu::OnDisabled() {
     if (resumeButton && !resumeButton->IsDestroyed()) resumeButton->onClick().RemoveAllListeners();
     if (exitButton && !exitButton->IsDestroyed()) exitButton->onClick().RemoveAllListeners();
 }
 
 void PauseMenu::ResumeGame() {
     GameManager::ResumeGame();
-    if (pausePanel) pausePanel->gameObject().SetActive(false);
+    if (pausePanel) pausePanel->sceneObject().SetActive(false);
 }
 
 void PauseMenu::ExitGame() {

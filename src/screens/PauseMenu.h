@@ -21,8 +21,8 @@ public:
     void ExitGame();
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 };
 
 }  // namespace Velloran::Bastrow

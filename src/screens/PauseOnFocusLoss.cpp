@@ -2,7 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "screens/MenuManager.h"
 
@@ -12,19 +12,19 @@ void PauseOnFocusLoss::Serialize(engine::Archive& a) {
     a.Field("menuManager", menuManager);
 }
 
-void PauseOnFocusLoss::OnEnable() {
+void PauseOnFocusLoss::OnEnabled() {
     focus_ = engine::Application::focusChanged.Subscribe([this](bool focused) { OnApplicationFocus(focused); });
 }
 
-void PauseOnFocusLoss::OnDisable() {
+void PauseOnFocusLoss::OnDisabled() {
     engine::Application::focusChanged.Unsubscribe(focus_);
 }
 
 void PauseOnFocusLoss::OnApplicationFocus(bool focused) {
-    if (focused || !menuManager || !menuManager->isActiveAndEnabled()) return;
+    if (focused || !menuManager || !menuManager->IsEnabledInScene()) return;
     // The pause button is shown exactly while the match can be paused.
     engine::ui::Button* pause = menuManager->pauseButton;
-    if (pause && pause->gameObject().activeInHierarchy()) menuManager->PauseGame();
+    if (pause && pause->sceneObject().IsActiveInScene()) menuManager->PauseGame();
 }
 
 }  // namespace Velloran::Bastrow

@@ -15,8 +15,8 @@ public:
     void OnApplicationFocus(bool focused);
 
     void Serialize(engine::Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     engine::Connection focus_;

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "tween/TweenTransforms.h"
 
@@ -42,9 +42,9 @@ bool ApplyTweenTransformCommand(engine::Scene& scene, std::string_view objectNam
         return Fail(error, "unknown vector \"" + std::string(target) +
                                "\" (expected StartingVector, EndingVector or DefaultVector)");
 
-    engine::GameObject* object = scene.Find(std::string(objectName));
+    engine::SceneObject* object = scene.Find(std::string(objectName));
     if (!object) return Fail(error, "no object named \"" + std::string(objectName) + "\" in the scene");
-    const auto tweens = object->GetComponents<TweenTransforms>();
+    const auto tweens = object->GetAll<TweenTransforms>();
     if (tweenIndex < 0 || tweenIndex >= static_cast<int>(tweens.size()))
         return Fail(error, "object \"" + std::string(objectName) + "\" has " + std::to_string(tweens.size()) +
                                " TweenTransforms; index " + std::to_string(tweenIndex) + " does not exist");

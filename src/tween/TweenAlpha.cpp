@@ -19,14 +19,14 @@ void SetAlpha(T& target, float v) {
 
 }  // namespace
 
-void TweenAlpha::Awake() {
+void TweenAlpha::OnCreate() {
     isPlaying = false;
-    imageAlpha = GetComponent<engine::ui::Image>();
-    rawImageAlpha = GetComponent<engine::ui::RawImage>();
-    canvasAlpha = GetComponent<engine::ui::CanvasGroup>();
-    textAlpha = GetComponent<engine::ui::Text>();
+    imageAlpha = Get<engine::ui::Image>();
+    rawImageAlpha = Get<engine::ui::RawImage>();
+    canvasAlpha = Get<engine::ui::CanvasGroup>();
+    textAlpha = Get<engine::ui::Text>();
     renderAlpha = nullptr;
-    if (!imageAlpha && !canvasAlpha && !textAlpha) renderAlpha = GetComponent<engine::Renderer>();
+    if (!imageAlpha && !canvasAlpha && !textAlpha) renderAlpha = Get<engine::Renderer>();
 }
 
 void TweenAlpha::Completed() {

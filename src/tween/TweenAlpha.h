@@ -26,7 +26,7 @@ public:
     // Only when the object has no image, canvas group or text.
     engine::Renderer* renderAlpha = nullptr;
 
-    void Awake() override;
+    void OnCreate() override;
     void Completed() override;
     void Update() override;
 

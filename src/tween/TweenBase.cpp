@@ -16,7 +16,7 @@ void TweenBase::Serialize(engine::Archive& a) {
     a.Field("playOnStart", playOnStart);
 }
 
-void TweenBase::Awake() {
+void TweenBase::OnCreate() {
     isPlaying = false;
 }
 

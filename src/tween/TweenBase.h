@@ -62,7 +62,7 @@ public:
     void Serialize(engine::Archive& a) override;
 
     // Creation step.
-    void Awake() override;
+    void OnCreate() override;
     // Scene-start step.
     void Start() override;
     // Starts or restarts a run; each subclass gives its own restart rule.
@@ -103,7 +103,7 @@ protected:
         totalTime = total;
         if (paused || !isPlaying) return timer;
         const float t =
-            timer + (IgnoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime());
+            timer + (IgnoreTimeScale ? engine::Time::unscaledFrameTime() : engine::Time::frameTime());
         timer = t;
         // A run of no length is complete at once (and must not turn the progress into NaN).
         percentComplete = total > 0 ? t / total : 1.0f;

@@ -15,11 +15,11 @@ void TweenColor::Serialize(engine::Archive& a) {
     a.Field("endColor", endColor);
 }
 
-void TweenColor::Awake() {
+void TweenColor::OnCreate() {
     isPlaying = false;
-    imageColor = GetComponent<engine::ui::Image>();
-    textColor = GetComponent<engine::ui::Text>();
-    engine::Renderer* renderer = GetComponent<engine::Renderer>();
+    imageColor = Get<engine::ui::Image>();
+    textColor = Get<engine::ui::Text>();
+    engine::Renderer* renderer = Get<engine::Renderer>();
     materialColor = renderer ? &renderer->material() : nullptr;
 }
 

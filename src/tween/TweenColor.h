@@ -29,7 +29,7 @@ public:
 
     void Serialize(engine::Archive& a) override;
 
-    void Awake() override;
+    void OnCreate() override;
     // A playing SingleAndSwitch run reverses where it is; any other playing run goes on.
     void Begin() override;
     // Plays from c1 to c2; the clock is not touched.

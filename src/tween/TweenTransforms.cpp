@@ -23,7 +23,7 @@ void TweenTransforms::Serialize(engine::Archive& a) {
     a.Field("SetTransformTo", SetTransformTo);
 }
 
-void TweenTransforms::Awake() {
+void TweenTransforms::OnCreate() {
     if (IsRotation()) RebalanceRotations();
     isPlaying = false;
 }

@@ -31,7 +31,7 @@ public:
 
     void Serialize(engine::Archive& a) override;
 
-    void Awake() override;
+    void OnCreate() override;
     // Rebalances a rotation, lets the default vector take over on a restart while playing,
     // then restarts as TweenVector does. The two-vector Begin does neither.
     void Begin() override;

@@ -150,7 +150,7 @@ void ExampleUI::Start() {
     RefreshUI();
 }
 
-void ExampleUI::OnDestroy() { life_.reset(); }
+void ExampleUI::OnDestroyed() { life_.reset(); }
 
 void ExampleUI::Append(const std::string& text) {
     if (debugConsole) debugConsole->SetText(debugConsole->text() + "\n\n" + text);

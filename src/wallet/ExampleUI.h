@@ -45,7 +45,7 @@ public:
 
     void Serialize(engine::Archive& a) override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
     // Registers the type and its button handlers with the component registry.
     static void Register();

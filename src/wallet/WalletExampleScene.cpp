@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
@@ -18,7 +18,7 @@
 namespace {
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::TextAnchor;
 using engine::Vector2;
 using engine::ui::Box;
@@ -32,15 +32,15 @@ constexpr float kRow = 64;
 // A box measured from the parent's top-left corner.
 Box TopLeft(Vector2 position, Vector2 size) { return Box{{0, 1}, {0, 1}, {0, 1}, {position.x, -position.y}, size}; }
 
-engine::ui::CanvasGroup* Group(GameObject& parent, const std::string& name, float top, float rows) {
-    GameObject* go = UiBuilder::Element(parent, name, TopLeft({30, top}, {2 * kButtonWidth + 20, rows * kRow}));
+engine::ui::CanvasGroup* Group(SceneObject& parent, const std::string& name, float top, float rows) {
+    SceneObject* go = UiBuilder::Element(parent, name, TopLeft({30, top}, {2 * kButtonWidth + 20, rows * kRow}));
     return go->AddComponent<engine::ui::CanvasGroup>();
 }
 
 void AddButton(engine::ui::CanvasGroup* group, ExampleUI* ui, const std::string& label, Handler handler, int row,
                int column, const char* sprite = "ui_button_blue") {
     engine::ui::Button* button =
-        UiBuilder::TextButton(group->gameObject(), label, TopLeft({column * (kButtonWidth + 20), row * kRow},
+        UiBuilder::TextButton(group->sceneObject(), label, TopLeft({column * (kButtonWidth + 20), row * kRow},
                                                                   {kButtonWidth, kRow - 10}),
                               label, sprite, 20);
     button->onClick().AddListener([ui, handler] { (ui->*handler)(); });
@@ -57,13 +57,13 @@ void RegisterWalletExample() {
 ExampleUI* BuildWalletExampleScene() {
     engine::World::Get().BeginBatch();
 
-    GameObject* canvas = UiBuilder::CanvasObject("Canvas", 0);
+    SceneObject* canvas = UiBuilder::CanvasObject("Canvas", 0);
     UiBuilder::Panel(*canvas, "Background", Box::Fill(), Color{0.13f, 0.16f, 0.22f, 1});
     UiBuilder::Label(*canvas, "Title", TopLeft({30, 20}, {620, 50}), "Zindles wallet", 34, TextAnchor::MiddleLeft,
                      Color::white())
         ->SetFontStyle(engine::FontStyle::Bold);
 
-    auto* ui = GameObject::Create("ExampleUI")->AddComponent<ExampleUI>();
+    auto* ui = SceneObject::Create("ExampleUI")->AddComponent<ExampleUI>();
 
     engine::ui::CanvasGroup* signedOut = Group(*canvas, "SignedOutControls", 85, 1);
     AddButton(signedOut, ui, "Authorize guest", &ExampleUI::ButtonAuthorizeGuestTapped, 0, 0, "ui_button_green");
@@ -79,24 +79,24 @@ ExampleUI* BuildWalletExampleScene() {
     AddButton(signedIn, ui, "First account balance", &ExampleUI::ButtonGetFirstAccountBalanceTapped, 1, 1);
     AddButton(signedIn, ui, "Account reward", &ExampleUI::ButtonGetAccountRewardTapped, 2, 0);
     AddButton(signedIn, ui, "Award 10 Zindles", &ExampleUI::ButtonAwardZindlesTapped, 2, 1);
-    ui->tokensInput = UiBuilder::TextInput(signedIn->gameObject(), "TokensInput",
+    ui->tokensInput = UiBuilder::TextInput(signedIn->sceneObject(), "TokensInput",
                                            TopLeft({0, 3 * kRow}, {kButtonWidth, kRow - 10}), "Zindles",
                                            engine::ui::InputField::ContentType::IntegerNumber);
     ui->tokensInput->SetText("1");
-    ui->descriptionInput = UiBuilder::TextInput(signedIn->gameObject(), "DescriptionInput",
+    ui->descriptionInput = UiBuilder::TextInput(signedIn->sceneObject(), "DescriptionInput",
                                                 TopLeft({kButtonWidth + 20, 3 * kRow}, {kButtonWidth, kRow - 10}),
                                                 "Description");
     ui->descriptionInput->SetText("Example transfer");
     AddButton(signedIn, ui, "Transfer", &ExampleUI::ButtonTransferTapped, 4, 0);
 
     engine::ui::CanvasGroup* playfab = Group(*canvas, "PlayFabModule", 85 + 7 * kRow + 10, 1);
-    UiBuilder::Label(playfab->gameObject(), "Status", Box::Fill(),
+    UiBuilder::Label(playfab->sceneObject(), "Status", Box::Fill(),
                      ModuleManager::IsPlayfabSDKInstalled() ? "IsPlayfabSDKInstalled: true" : "IsPlayfabSDKInstalled: false",
                      18, TextAnchor::MiddleLeft, Color{0.75f, 0.78f, 0.85f, 1});
 
     engine::ui::Image* console = UiBuilder::Panel(
         *canvas, "Console", Box{{1, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {590, -60}}, Color{0.05f, 0.06f, 0.09f, 1});
-    ui->debugConsole = UiBuilder::Label(console->gameObject(), "DebugConsole", Box::Fill(14), "", 15,
+    ui->debugConsole = UiBuilder::Label(console->sceneObject(), "DebugConsole", Box::Fill(14), "", 15,
                                         TextAnchor::UpperLeft, Color{0.8f, 0.95f, 0.8f, 1});
 
     ui->unAuthorizedOnlyUI = {signedOut};

@@ -26,13 +26,13 @@ std::map<std::string, std::string> Zindles::AuthorizationHeader() const {
 
 void Zindles::Init() { Instance = this; }
 
-void Zindles::OnEnable() {
+void Zindles::OnEnabled() {
     focusConnection_ = engine::Application::focusChanged.Subscribe([this](bool focused) { OnApplicationFocus(focused); });
 }
 
-void Zindles::OnDisable() { engine::Application::focusChanged.Unsubscribe(focusConnection_); }
+void Zindles::OnDisabled() { engine::Application::focusChanged.Unsubscribe(focusConnection_); }
 
-void Zindles::OnDestroy() {
+void Zindles::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
 }
 

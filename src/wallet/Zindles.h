@@ -129,9 +129,9 @@ public:
     // Internal: puts a created request into the pending list, replacing its own entry.
     void AddOrSwapAPITransferRequest(const std::shared_ptr<TransferAPIRequest>& request);
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
 
 private:
     using FailedCallback = std::function<void(const std::string& error)>;

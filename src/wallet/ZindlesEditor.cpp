@@ -3,7 +3,7 @@
 #include "engine/Application.h"
 #include "engine/Archive.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
@@ -62,17 +62,17 @@ ZindlesEditor* ZindlesEditor::Open() {
 }
 
 ZindlesEditor* ZindlesEditor::Create() {
-    for (ZindlesEditor* open : engine::FindObjectsOfType<ZindlesEditor>(true))
+    for (ZindlesEditor* open : engine::FindAll<ZindlesEditor>(true))
         if (!open->closing_) return open;
 
     engine::World::Get().BeginBatch();
-    engine::GameObject* root = UiBuilder::CanvasObject(RESOURCE_NAME, kSortingOrder);
-    engine::DontDestroyOnLoad(root);
+    engine::SceneObject* root = UiBuilder::CanvasObject(RESOURCE_NAME, kSortingOrder);
+    engine::KeepAcrossScenes(root);
     // The shade takes every click meant for the screen below.
     UiBuilder::Panel(*root, "Shade", Box::Fill(), Color{0, 0, 0, 0.6f});
     engine::ui::Image* card = UiBuilder::Panel(*root, "Panel", Box::Centered({0, 0}, {760, 400}),
                                                Color{0.96f, 0.96f, 0.94f, 1});
-    engine::GameObject& c = card->gameObject();
+    engine::SceneObject& c = card->sceneObject();
     const Color ink{0.12f, 0.12f, 0.12f, 1};
     UiBuilder::Label(c, "Title", Box::Centered({0, 150}, {700, 50}), "Development sign-in", 32,
                      TextAnchor::MiddleCenter, ink)
@@ -118,7 +118,7 @@ void ZindlesEditor::Close() {
     closing_ = true;
     // The token must not linger in the field of a panel that is going away.
     if (codeInput) codeInput->SetText("");
-    engine::Destroy(&gameObject());
+    engine::Destroy(&sceneObject());
 }
 
 void ZindlesEditor::Serialize(engine::Archive& a) { a.Field("codeInput", codeInput); }

@@ -2,7 +2,7 @@
 
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "wallet/Zindles.h"
 
@@ -93,21 +93,21 @@ void ZindlesInit::Serialize(engine::Archive& a) {
     a.Field("useAutoapproval", useAutoapproval);
 }
 
-void ZindlesInit::Awake() {
+void ZindlesInit::OnCreate() {
     if (Instance && Instance != this && !Instance->IsDestroyed()) {
         // A scene loaded again would otherwise replace the client and lose its session and
         // pending transfers; the first configuration stays.
         Log::Warning("A second ZindlesInit was ignored and removed");
-        engine::Destroy(&gameObject());
+        engine::Destroy(&sceneObject());
         return;
     }
-    engine::DontDestroyOnLoad(&gameObject());
+    engine::KeepAcrossScenes(&sceneObject());
     Instance = this;
     LoadConfiguration();
     Init();
 }
 
-void ZindlesInit::OnDestroy() {
+void ZindlesInit::OnDestroyed() {
     if (Instance != this) return;
     Instance = nullptr;
     instance = nullptr;
@@ -118,8 +118,8 @@ void ZindlesInit::Init() {
     if (APP_KEY.empty()) Log::Error("Zindles App key is empty");
     if (SERVER_API_TOKEN.empty()) Log::Error("Zindles Server Token key is empty");
 
-    engine::GameObject* object = engine::GameObject::Create("Zindles", &gameObject().transform());
-    engine::DontDestroyOnLoad(object);
+    engine::SceneObject* object = engine::SceneObject::Create("Zindles", &sceneObject().transform());
+    engine::KeepAcrossScenes(object);
     Zindles* client = object->AddComponent<Zindles>();
     instance = client;
     client->Init();

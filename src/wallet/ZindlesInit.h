@@ -46,8 +46,8 @@ public:
 
     // Only the environment and the auto-approval switch are scene settings; credentials never are.
     void Serialize(engine::Archive& a) override;
-    void Awake() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnDestroyed() override;
 
     // The client component Init created.
     static Zindles* CreatedClient() { return instance; }

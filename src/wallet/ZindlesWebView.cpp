@@ -2,7 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "wallet/URIParser.h"
@@ -35,9 +35,9 @@ ZindlesWebView::~ZindlesWebView() = default;
 void ZindlesWebView::SetViewFactory(ViewFactory factory) { Factory() = std::move(factory); }
 
 ZindlesWebView* ZindlesWebView::OpenURL(const std::string& url) {
-    engine::GameObject* object = engine::GameObject::Create("ZindlesWebView");
+    engine::SceneObject* object = engine::SceneObject::Create("ZindlesWebView");
     // A page may be open while the game changes scenes; it must not vanish with the scene.
-    engine::DontDestroyOnLoad(object);
+    engine::KeepAcrossScenes(object);
     auto* page = object->AddComponent<ZindlesWebView>();
     page->view_ = CreateView();
     webview::WebView& view = *page->view_;
@@ -79,8 +79,8 @@ void ZindlesWebView::SetFrameSize(webview::WebView& view) {
 
 void ZindlesWebView::Update() {
     if (!view_) return;
-    view_->Pump(engine::Time::unscaledDeltaTime());
-    if (!view_->IsVisible()) engine::Destroy(&gameObject());
+    view_->Pump(engine::Time::unscaledFrameTime());
+    if (!view_->IsVisible()) engine::Destroy(&sceneObject());
 }
 
 }  // namespace ZindlesSDK

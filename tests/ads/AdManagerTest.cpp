@@ -296,7 +296,7 @@ TEST_F(AdManagerTest, TheLastControllerCreatedIsTheInstanceUntilItIsDestroyed) {
     AdManager* second = MakeAdManager();
     EXPECT_EQ(AdManager::_instance, second);
     auto banner = fake->banners.back();
-    engine::Destroy(&second->gameObject());
+    engine::Destroy(&second->sceneObject());
     Frame();
     EXPECT_EQ(AdManager::_instance, nullptr);
     EXPECT_TRUE(banner->IsDestroyed());
@@ -311,9 +311,9 @@ TEST_F(AdManagerTest, ItIsRegisteredForSceneFiles) {
     EXPECT_NE(dynamic_cast<AdManager*>(c.get()), nullptr);
     EXPECT_TRUE(engine::ComponentRegistry::HasType("AdPlacements"));
     AdManager* m = MakeLoaded();
-    m->gameObject().SetName("Ads");
+    m->sceneObject().SetName("Ads");
     MakeBridge(true);
-    EXPECT_EQ(engine::ComponentRegistry::Invoke(m->gameObject(), "DisplayBannerAdsInternal"), 1);
+    EXPECT_EQ(engine::ComponentRegistry::Invoke(m->sceneObject(), "DisplayBannerAdsInternal"), 1);
     EXPECT_TRUE(fake->banner().IsVisible());
 }
 

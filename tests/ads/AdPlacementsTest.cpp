@@ -22,7 +22,7 @@ protected:
     }
     AdPlacements* MakeAds() {
         AdManager* m = MakeAdManager();
-        placements = m->gameObject().AddComponent<AdPlacements>();
+        placements = m->sceneObject().AddComponent<AdPlacements>();
         Frame();
         return placements;
     }
@@ -114,7 +114,7 @@ TEST_F(AdPlacementsTest, AnInterstitialThatIsNotReadyIsNotCountedAgainstTheInter
 TEST_F(AdPlacementsTest, TheSceneSettingIsTheIntervalWithoutAConfiguredOne) {
     MakeBridge(true);
     AdManager* m = MakeAdManager();
-    auto* p = m->gameObject().AddComponent<AdPlacements>();
+    auto* p = m->sceneObject().AddComponent<AdPlacements>();
     EXPECT_FLOAT_EQ(p->interstitialIntervalSeconds, 180);
     Frame();
     RunUntil(170);

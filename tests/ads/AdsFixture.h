@@ -10,7 +10,7 @@
 #include "ads/MobileAds.h"
 #include "bridge/VexaBridge.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Navigation.h"
 #include "support/EngineFixture.h"
@@ -40,7 +40,7 @@ protected:
     }
 
     static Velloran::VexaBridge* MakeBridge(bool guest) {
-        auto* go = engine::GameObject::Create("VexaBridge");
+        auto* go = engine::SceneObject::Create("VexaBridge");
         go->SetActive(false);
         auto* bridge = go->AddComponent<Velloran::VexaBridge>();
         bridge->isGuest = guest;
@@ -55,7 +55,7 @@ protected:
     }
 
     static AdManager* MakeAdManager() {
-        return engine::GameObject::Create("AdManager")->AddComponent<AdManager>();
+        return engine::SceneObject::Create("AdManager")->AddComponent<AdManager>();
     }
 };
 

@@ -23,13 +23,13 @@
 namespace {
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector2;
 
 const engine::Color kMenuBackground{0.09f, 0.16f, 0.30f, 1};
 
-GameObject* Element(GameObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name, &parent.transform());
+SceneObject* Element(SceneObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+    SceneObject* go = SceneObject::Create(name, &parent.transform());
     auto* rt = go->AddComponent<engine::ui::RectTransform>();
     rt->SetAnchorMin(anchor);
     rt->SetAnchorMax(anchor);
@@ -40,11 +40,11 @@ GameObject* Element(GameObject& parent, const char* name, Vector2 anchor, Vector
 
 // A main menu of the usual parts: logo, player name, play and help buttons.
 void BuildMainMenu(const std::string& playerName) {
-    auto* camera = GameObject::Create("Main Camera");
+    auto* camera = SceneObject::Create("Main Camera");
     camera->transform().SetPosition({0, 0, -10});
     camera->AddComponent<engine::Camera>()->SetBackgroundColor(kMenuBackground);
 
-    GameObject* menu = GameObject::Create("Main Menu");
+    SceneObject* menu = SceneObject::Create("Main Menu");
     menu->AddComponent<engine::ui::Canvas>();
     Element(*menu, "Logo", {0.5f, 1}, {0, -170}, {720, 256})
         ->AddComponent<engine::ui::Image>()
@@ -53,7 +53,7 @@ void BuildMainMenu(const std::string& playerName) {
     name->SetText(playerName);
     name->SetFontSize(30);
     name->SetColor(Color::white());
-    GameObject* play = Element(*menu, "Play", {0.5f, 0.5f}, {0, -90}, {320, 104});
+    SceneObject* play = Element(*menu, "Play", {0.5f, 0.5f}, {0, -90}, {320, 104});
     auto* face = play->AddComponent<engine::ui::Image>();
     face->SetSprite(engine::Sprites::Get("ui_button_green"));
     face->SetType(engine::ui::Image::Type::Sliced);
@@ -102,7 +102,7 @@ protected:
     // The first scene's advertising, a main menu, and the menu's login event.
     void ShowMenu(bool guest) {
         MakeBridge(guest);
-        MakeAdManager()->gameObject().AddComponent<AdPlacements>();
+        MakeAdManager()->sceneObject().AddComponent<AdPlacements>();
         BuildMainMenu(guest ? "Guest" : "Asha");
         Frames(10, 0.05);
         engine::ui::Navigation::SendGameEvent(guest ? "OnGuestLogin" : "OnLogin");

@@ -233,7 +233,7 @@ TEST_F(HouseAdsTest, WatchingTheRewardedAdToTheEndGivesTheRewardOnceAndClosesIt)
     HouseAdsView& view = View();
     ASSERT_TRUE(view.IsFullScreenShown());
     EXPECT_EQ(view.countdownText()->text(), "Reward in 5");
-    EXPECT_TRUE(view.countdownText()->gameObject().activeSelf());
+    EXPECT_TRUE(view.countdownText()->sceneObject().IsActive());
     Seconds(2.0);
     EXPECT_EQ(view.countdownText()->text(), "Reward in 3");
     Seconds(2.8);
@@ -272,7 +272,7 @@ TEST_F(HouseAdsTest, TheInterstitialCoversTheScreenUntilItsCloseControlIsPressed
     AdManager::DisplayInterstitialAd();
     HouseAdsView& view = View();
     ASSERT_TRUE(view.IsFullScreenShown());
-    EXPECT_FALSE(view.countdownText()->gameObject().activeSelf());
+    EXPECT_FALSE(view.countdownText()->sceneObject().IsActive());
     Seconds(10);
     EXPECT_TRUE(view.IsFullScreenShown()) << "an interstitial stays until closed";
     auto shown = m->interstitialAd;

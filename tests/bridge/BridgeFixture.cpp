@@ -4,7 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/SecretStore.h"
 #include "engine/ui/Navigation.h"
 #include "net/HttpClient.h"
@@ -59,8 +59,8 @@ std::string BridgeTest::ServerToken() {
 
 Velloran::VexaBridge* BridgeTest::StartGame(const BridgeSetup& setup) {
     Configuration::Set("wallet.use_autoapproval", setup.autoApproval ? "true" : "false");
-    engine::GameObject::Create("ZindlesInit")->AddComponent<ZindlesSDK::ZindlesInit>();
-    auto* bridge = engine::GameObject::Create("VexaBridge")->AddComponent<Velloran::VexaBridge>();
+    engine::SceneObject::Create("ZindlesInit")->AddComponent<ZindlesSDK::ZindlesInit>();
+    auto* bridge = engine::SceneObject::Create("VexaBridge")->AddComponent<Velloran::VexaBridge>();
     bridge->deauthorizeByDefault = setup.deauthorizeByDefault;
     bridge->ApplyConfiguration();
     return bridge;
@@ -115,7 +115,7 @@ BridgeTest::PageAnswer BridgeTest::SignInOnAuthorizationPage(const std::string& 
 }
 
 ZindlesSDK::ZindlesWebView* BridgeTest::OpenPage() {
-    for (auto* page : engine::FindObjectsOfType<ZindlesSDK::ZindlesWebView>())
+    for (auto* page : engine::FindAll<ZindlesSDK::ZindlesWebView>())
         if (page->view() && page->view()->IsVisible()) return page;
     return nullptr;
 }

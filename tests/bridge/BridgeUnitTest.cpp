@@ -10,7 +10,7 @@
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -45,7 +45,7 @@ protected:
     }
 
     static VexaBridge* MakeBridge() {
-        return engine::GameObject::Create("VexaBridge")->AddComponent<VexaBridge>();
+        return engine::SceneObject::Create("VexaBridge")->AddComponent<VexaBridge>();
     }
 
     // Counts the game's callbacks and offers them as the match's menu does.
@@ -104,7 +104,7 @@ TEST_F(BridgeUnitTest, ASecondBridgeRemovesItselfAndTheFirstStays) {
     EXPECT_EQ(VexaBridge::_instance, first);
     Frame();
     EXPECT_EQ(VexaBridge::_instance, first);
-    EXPECT_EQ(engine::FindObjectsOfType<VexaBridge>(), std::vector<VexaBridge*>{first});
+    EXPECT_EQ(engine::FindAll<VexaBridge>(), std::vector<VexaBridge*>{first});
 }
 
 TEST_F(BridgeUnitTest, TheBridgeSurvivesSceneLoads) {
@@ -263,7 +263,7 @@ TEST_F(BridgeUnitTest, BridgeCallbacksHeldAfterTheBridgeIsGoneDoNothing) {
     Popup popup;
     Game game;
     game.Offer("1");
-    engine::Destroy(&bridge->gameObject());
+    engine::Destroy(&bridge->sceneObject());
     Frame();
     ASSERT_EQ(VexaBridge::_instance, nullptr);
     popup.home();
@@ -329,10 +329,10 @@ TEST_F(BridgeUnitTest, WithoutATitleIdThePlayFabSignInFailsAndIsShown) {
 }
 
 TEST_F(BridgeUnitTest, LeaderboardRowShowsRankNameAndScore) {
-    auto* row = engine::GameObject::Create("Row")->AddComponent<Velloran::LeaderboardItemUI>();
-    row->position = engine::GameObject::Create("Position")->AddComponent<engine::ui::Text>();
-    row->displayName = engine::GameObject::Create("Name")->AddComponent<engine::ui::Text>();
-    row->scoreText = engine::GameObject::Create("Score")->AddComponent<engine::ui::Text>();
+    auto* row = engine::SceneObject::Create("Row")->AddComponent<Velloran::LeaderboardItemUI>();
+    row->position = engine::SceneObject::Create("Position")->AddComponent<engine::ui::Text>();
+    row->displayName = engine::SceneObject::Create("Name")->AddComponent<engine::ui::Text>();
+    row->scoreText = engine::SceneObject::Create("Score")->AddComponent<engine::ui::Text>();
     row->SetLeaderBoardItem(3, "Ada Demo", "57");
     EXPECT_EQ(row->position->text(), "3");
     EXPECT_EQ(row->displayName->text(), "Ada Demo");
@@ -357,7 +357,7 @@ protected:
         BridgeUnitTest::SetUp();
         engine::SceneManager::Register("Empty", [](engine::Scene&) {});
         bridge = MakeBridge();
-        engine::GameObject* object = engine::GameObject::Create("TestGameOver");
+        engine::SceneObject* object = engine::SceneObject::Create("TestGameOver");
         button = object->AddComponent<engine::ui::Button>();
         object->SetActive(false);
         driver = object->AddComponent<TestGameOver>();
@@ -411,7 +411,7 @@ TEST_F(TestGameOverTest, DisablingRemovesTheButtonsListeners) {
 
 TEST_F(TestGameOverTest, ItsCallbacksDoNothingOnceItsSceneIsGone) {
     button->Press();
-    engine::Destroy(&driver->gameObject());
+    engine::Destroy(&driver->sceneObject());
     Frame();
     Velloran::BridgeEventLog events;
     bridge->ContinueFailedInternal();

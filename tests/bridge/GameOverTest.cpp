@@ -249,7 +249,7 @@ TEST_F(GameOverTest, PressesWhileTheApprovalPageIsOpenOpenNoSecondPage) {
         pay_();
         Frame();
     }
-    EXPECT_EQ(engine::FindObjectsOfType<ZindlesSDK::ZindlesWebView>().size(), 1u);
+    EXPECT_EQ(engine::FindAll<ZindlesSDK::ZindlesWebView>().size(), 1u);
     ASSERT_TRUE(bridge->IsPaymentInFlight());
 
     // The user approves on the page.

@@ -92,7 +92,7 @@ GameTest::PageAnswer GameTest::SignUpOnGuestPage(const std::string& name, const 
 }
 
 Velloran::VexaBridgeUI& GameTest::Menus() {
-    auto* menus = engine::FindObjectOfType<Velloran::VexaBridgeUI>();
+    auto* menus = engine::FindFirst<Velloran::VexaBridgeUI>();
     if (!menus) throw std::runtime_error("no main menu");
     return *menus;
 }
@@ -120,8 +120,8 @@ engine::ui::UIPopup& GameTest::Popup(const std::string& name) {
 
 void GameTest::Press(engine::ui::Button* button) {
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isActiveAndEnabled() && button->IsInteractable() && button->gameObject().activeInHierarchy())
-        << button->gameObject().name() << " cannot be pressed";
+    ASSERT_TRUE(button->IsEnabledInScene() && button->IsInteractable() && button->sceneObject().IsActiveInScene())
+        << button->sceneObject().name() << " cannot be pressed";
     button->Press();
 }
 
@@ -147,8 +147,8 @@ std::vector<std::string> GameTest::LeaderboardRows() {
     auto* content = Menus().leaderboardContentTransform;
     if (!content) return rows;
     for (engine::Transform* t : content->transform().children()) {
-        if (t->gameObject().IsDestroyed() || !t->gameObject().activeSelf()) continue;
-        auto* item = t->gameObject().GetComponent<Velloran::LeaderboardItemUI>();
+        if (t->sceneObject().IsDestroyed() || !t->sceneObject().IsActive()) continue;
+        auto* item = t->sceneObject().Get<Velloran::LeaderboardItemUI>();
         if (!item) continue;
         rows.push_back(item->position->text() + " " + item->displayName->text() + " " + item->scoreText->text());
     }

@@ -50,7 +50,7 @@ protected:
     // The pixel at a point of an element's box (fractions of its width and height, from the
     // top-left); the centre by default.
     engine::Color At(const engine::Component* element, float fx = 0.5f, float fy = 0.5f) {
-        auto* rt = element->GetComponent<engine::ui::RectTransform>();
+        auto* rt = element->Get<engine::ui::RectTransform>();
         engine::Rect r = rt->ScreenRect(1280, 720);
         return renderer_->ReadPixel(static_cast<int>(r.x + r.width * fx), static_cast<int>(r.y + r.height * fy));
     }
@@ -79,7 +79,7 @@ TEST_F(ScreensLookTest, TheMainMenuShowsThePlayerAndItsButtons) {
     for (engine::ui::Button* b :
          {m.loginButton, m.signUpButton, m.logoutButton, m.howToPlayButton, m.leaderboardButton, m.vexaLinkButton}) {
         engine::Color c = At(b);
-        EXPECT_FALSE(Magenta(c)) << b->gameObject().name();
+        EXPECT_FALSE(Magenta(c)) << b->sceneObject().name();
     }
     EXPECT_EQ(m.usernameText->text(), "Guest");
     EXPECT_EQ(m.balanceText->text(), "500");
@@ -96,11 +96,11 @@ TEST_F(ScreensLookTest, TheHowToPlayPagesAreThere) {
         Shoot("how-to-play-" + std::to_string(page));
         engine::Transform* image = help.container->transform().Find("Page");
         ASSERT_NE(image, nullptr);
-        engine::Color c = At(image->gameObject().GetComponent<engine::ui::RectTransform>());
+        engine::Color c = At(image->sceneObject().Get<engine::ui::RectTransform>());
         EXPECT_FALSE(Magenta(c)) << "page " << page << " has no picture";
         engine::Transform* next = help.container->transform().Find("NextButton");
         ASSERT_NE(next, nullptr);
-        auto* button = next->gameObject().GetComponent<engine::ui::Button>();
+        auto* button = next->sceneObject().Get<engine::ui::Button>();
         EXPECT_EQ(button->interactable(), page < 5) << "page " << page;
         if (page < 5) button->Press();
         Run(2);
@@ -123,7 +123,7 @@ TEST_F(ScreensLookTest, TheLeaderboardListsThePlayersInRows) {
     // Each row sits below the one before, inside the panel.
     float lastY = -1;
     for (engine::Transform* row : Menus().leaderboardContentTransform->transform().children()) {
-        engine::Rect r = row->gameObject().GetComponent<engine::ui::RectTransform>()->ScreenRect(1280, 720);
+        engine::Rect r = row->sceneObject().Get<engine::ui::RectTransform>()->ScreenRect(1280, 720);
         EXPECT_GT(r.y, lastY);
         lastY = r.y;
         engine::Color c = renderer_->ReadPixel(static_cast<int>(r.x + r.width * 0.6f), static_cast<int>(r.y + 6));
@@ -144,7 +144,7 @@ TEST_F(ScreensLookTest, TheGameOverPopupOffersTheExtraLife) {
     EXPECT_TRUE(g.GetButton(1)->interactable()) << "500 Zindles pay for a life of 100";
     EXPECT_EQ(g.GetButton(2)->interactable(), Velloran::VexaBridge::CanContinueWithAd())
         << "the advertisement is offered while one is loaded";
-    engine::Rect panel = g.container->GetComponent<engine::ui::RectTransform>()->ScreenRect(1280, 720);
+    engine::Rect panel = g.container->Get<engine::ui::RectTransform>()->ScreenRect(1280, 720);
     engine::Color header = renderer_->ReadPixel(static_cast<int>(panel.x + panel.width * 0.85f), static_cast<int>(panel.y + 60));
     EXPECT_TRUE(Orangeish(header)) << "the header strip: " << header.r << " " << header.g << " " << header.b;
     // After a continued innings the offer is gone: only home is left.
@@ -152,8 +152,8 @@ TEST_F(ScreensLookTest, TheGameOverPopupOffersTheExtraLife) {
     Velloran::VexaBridge::StartGameOver("80", nullptr, nullptr, nullptr, nullptr);
     Run(40);
     Shoot("game-over-continued");
-    EXPECT_FALSE(g.GetButton(1)->gameObject().activeInHierarchy());
-    EXPECT_TRUE(g.GetButton(0)->gameObject().activeInHierarchy());
+    EXPECT_FALSE(g.GetButton(1)->sceneObject().IsActiveInScene());
+    EXPECT_TRUE(g.GetButton(0)->sceneObject().IsActiveInScene());
 }
 
 TEST_F(ScreensLookTest, TheLogoutQuestionAndThePausePanel) {
@@ -171,16 +171,16 @@ TEST_F(ScreensLookTest, TheLogoutQuestionAndThePausePanel) {
     ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Game"; }));
     Run(20);
     engine::ui::Button* pause = nullptr;
-    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>())
-        if (b->gameObject().name() == "PauseButton") pause = b;
+    for (auto* b : engine::FindAll<engine::ui::Button>())
+        if (b->sceneObject().name() == "PauseButton") pause = b;
     ASSERT_NE(pause, nullptr);
     Press(pause);
     Run(5);
     Shoot("pause");
-    EXPECT_FALSE(pause->gameObject().activeSelf());
+    EXPECT_FALSE(pause->sceneObject().IsActive());
     engine::ui::Button* resume = nullptr;
-    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>())
-        if (b->gameObject().name() == "ResumeButton") resume = b;
+    for (auto* b : engine::FindAll<engine::ui::Button>())
+        if (b->sceneObject().name() == "ResumeButton") resume = b;
     ASSERT_NE(resume, nullptr);
     EXPECT_TRUE(Greenish(At(resume, 0.1f, 0.6f)));
 }

@@ -11,7 +11,7 @@
 #include "bridge/VexaBridgeUI.h"
 #include "engine/Application.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -157,7 +157,7 @@ TEST_F(WholeGameTest, SigningInThroughTheWebViewShowsTheUsersNameAndBalance) {
     EXPECT_NE(std::find(events.begin(), events.end(), "OnLogin"), events.end());
     Run(30);
     EXPECT_TRUE(ViewVisible("Account"));
-    EXPECT_FALSE(Menus().signUpButton->gameObject().activeSelf()) << "a user has nothing to sign up for";
+    EXPECT_FALSE(Menus().signUpButton->sceneObject().IsActive()) << "a user has nothing to sign up for";
 }
 
 TEST_F(WholeGameTest, AGuestSignsUpOnTheGuestPageAndKeepsTheirZindles) {
@@ -212,11 +212,11 @@ TEST_F(WholeGameTest, LosingFocusDuringAnInningsPausesIt) {
     Run(10);
     engine::Application::SetFocused(false);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
-    engine::GameObject* panel = nullptr;
-    for (engine::GameObject* g : engine::SceneManager::GetActiveScene().GetAllGameObjects())
+    engine::SceneObject* panel = nullptr;
+    for (engine::SceneObject* g : engine::SceneManager::GetActiveScene().GetAllSceneObjects())
         if (g->name() == "PausePanel") panel = g;
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->IsActive());
     engine::Application::SetFocused(true);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0) << "coming back leaves the game paused until the player resumes";
 }

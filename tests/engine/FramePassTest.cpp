@@ -40,18 +40,18 @@ class AllSteps : public Component {
 public:
     Counts n;
     void Update() override { ++n.update; }
-    void LateUpdate() override { ++n.late; }
-    void FixedUpdate() override { ++n.fixed; }
+    void AfterUpdate() override { ++n.late; }
+    void PhysicsStep() override { ++n.fixed; }
 };
 class OnlyLate : public Component {
 public:
     Counts n;
-    void LateUpdate() override { ++n.late; }
+    void AfterUpdate() override { ++n.late; }
 };
 class OnlyFixed : public Component {
 public:
     Counts n;
-    void FixedUpdate() override { ++n.fixed; }
+    void PhysicsStep() override { ++n.fixed; }
 };
 class NoSteps : public Component {};
 // An override that only the class itself can name still counts.
@@ -72,7 +72,7 @@ protected:
         g_updates.clear();
     }
     static Ticker* MakeTicker(const std::string& tag) {
-        auto* t = GameObject::Create(tag)->AddComponent<Ticker>();
+        auto* t = SceneObject::Create(tag)->AddComponent<Ticker>();
         t->tag = tag;
         return t;
     }
@@ -146,7 +146,7 @@ TEST_F(FramePassTest, ChangesMadeDuringTheUpdatePassApplyToComponentsNotYetVisit
         {"deactivate a later object",
          {},
          false,
-         [](Ticker** t) { t[2]->gameObject().SetActive(false); },
+         [](Ticker** t) { t[2]->sceneObject().SetActive(false); },
          {"a", "m", "b"},
          {"a", "m", "b"}},
         {"destroy a later one (at the end of the frame)",
@@ -160,7 +160,7 @@ TEST_F(FramePassTest, ChangesMadeDuringTheUpdatePassApplyToComponentsNotYetVisit
         ResetEngine();
         Ticker* t[3];
         t[0] = MakeTicker("a");
-        auto* m = GameObject::Create("M")->AddComponent<Meddler>();
+        auto* m = SceneObject::Create("M")->AddComponent<Meddler>();
         t[1] = MakeTicker("b");
         t[2] = MakeTicker("c");
         Frame();  // everything started
@@ -174,7 +174,7 @@ TEST_F(FramePassTest, ChangesMadeDuringTheUpdatePassApplyToComponentsNotYetVisit
 
 TEST_F(FramePassTest, AComponentThatTogglesItselfIsUpdatedOnceAndTheOthersStillAre) {
     MakeTicker("a");
-    auto* m = GameObject::Create("M")->AddComponent<Meddler>();
+    auto* m = SceneObject::Create("M")->AddComponent<Meddler>();
     MakeTicker("b");
     Frame();
     m->action = [m] {
@@ -194,11 +194,11 @@ TEST_F(FramePassTest, CreationOrderHoldsAfterManyTogglesAndDestroys) {
     // Off in one order, back on in another, with some destroyed between: enough holes that
     // the lists are compacted on the way.
     for (int i = 0; i < 40; i += 3) t[static_cast<std::size_t>(i)]->SetEnabled(false);
-    for (int i = 1; i < 40; i += 3) t[static_cast<std::size_t>(i)]->gameObject().SetActive(false);
-    for (int i = 0; i < 40; i += 5) Destroy(&t[static_cast<std::size_t>(i)]->gameObject());
+    for (int i = 1; i < 40; i += 3) t[static_cast<std::size_t>(i)]->sceneObject().SetActive(false);
+    for (int i = 0; i < 40; i += 5) Destroy(&t[static_cast<std::size_t>(i)]->sceneObject());
     Frame();
     for (int i = 37; i >= 1; i -= 3)
-        if (i % 5) t[static_cast<std::size_t>(i)]->gameObject().SetActive(true);
+        if (i % 5) t[static_cast<std::size_t>(i)]->sceneObject().SetActive(true);
     for (int i = 39; i >= 0; i -= 3)
         if (i % 5) t[static_cast<std::size_t>(i)]->SetEnabled(true);
     Names want;
@@ -213,18 +213,18 @@ TEST_F(FramePassTest, CreationOrderHoldsAfterManyTogglesAndDestroys) {
 }
 
 TEST_F(FramePassTest, EachPassCallsTheStepsAComponentsTypeDefines) {
-    auto* all = GameObject::Create("All")->AddComponent<AllSteps>();
-    auto* late = GameObject::Create("Late")->AddComponent<OnlyLate>();
-    auto* fixed = GameObject::Create("Fixed")->AddComponent<OnlyFixed>();
-    GameObject::Create("None")->AddComponent<NoSteps>();
-    auto* hidden = GameObject::Create("Private")->AddComponent<PrivateUpdate>();
-    auto* inherited = GameObject::Create("Inherited")->AddComponent<InheritsSteps>();
+    auto* all = SceneObject::Create("All")->AddComponent<AllSteps>();
+    auto* late = SceneObject::Create("Late")->AddComponent<OnlyLate>();
+    auto* fixed = SceneObject::Create("Fixed")->AddComponent<OnlyFixed>();
+    SceneObject::Create("None")->AddComponent<NoSteps>();
+    auto* hidden = SceneObject::Create("Private")->AddComponent<PrivateUpdate>();
+    auto* inherited = SceneObject::Create("Inherited")->AddComponent<InheritsSteps>();
     // Made without its type in view, and from the registry (as scene files do).
-    auto* untyped = static_cast<AllSteps*>(GameObject::Create("Untyped")->AddComponent(
+    auto* untyped = static_cast<AllSteps*>(SceneObject::Create("Untyped")->AddComponent(
         std::unique_ptr<Component>(std::make_unique<AllSteps>())));
     ComponentRegistry::Register<AllSteps>("FramePassTest.AllSteps");
     auto* registered = static_cast<AllSteps*>(
-        GameObject::Create("Registered")->AddComponent(ComponentRegistry::Create("FramePassTest.AllSteps")));
+        SceneObject::Create("Registered")->AddComponent(ComponentRegistry::Create("FramePassTest.AllSteps")));
     ASSERT_NE(registered, nullptr);
 
     Frame(0.01);      // starts them all; too short for a fixed step
@@ -254,7 +254,7 @@ TEST_F(FramePassTest, AComponentDisabledInItsStartIsNotUpdatedUntilEnabledAgain)
     struct ShyStarter : Ticker {
         void Start() override { SetEnabled(false); }
     };
-    auto* s = GameObject::Create("S")->AddComponent<ShyStarter>();
+    auto* s = SceneObject::Create("S")->AddComponent<ShyStarter>();
     s->tag = "s";
     MakeTicker("a");
     EXPECT_EQ(FrameUpdates(), (Names{"a"}));

@@ -14,16 +14,16 @@ std::vector<std::string> g_log;
 class Recorder : public Component {
 public:
     std::string tag = "r";
-    void Awake() override { g_log.push_back(tag + ".Awake"); }
-    void OnEnable() override { g_log.push_back(tag + ".OnEnable"); }
+    void OnCreate() override { g_log.push_back(tag + ".OnCreate"); }
+    void OnEnabled() override { g_log.push_back(tag + ".OnEnabled"); }
     void Start() override { g_log.push_back(tag + ".Start"); }
     void Update() override { g_log.push_back(tag + ".Update"); }
-    void LateUpdate() override { g_log.push_back(tag + ".LateUpdate"); }
-    void OnDisable() override { g_log.push_back(tag + ".OnDisable"); }
-    void OnDestroy() override { g_log.push_back(tag + ".OnDestroy"); }
+    void AfterUpdate() override { g_log.push_back(tag + ".AfterUpdate"); }
+    void OnDisabled() override { g_log.push_back(tag + ".OnDisabled"); }
+    void OnDestroyed() override { g_log.push_back(tag + ".OnDestroyed"); }
 };
 
-Recorder* AddRecorder(GameObject* go, std::string tag) {
+Recorder* AddRecorder(SceneObject* go, std::string tag) {
     auto* r = go->AddComponent<Recorder>();
     r->tag = std::move(tag);
     return r;
@@ -40,53 +40,53 @@ protected:
 }  // namespace
 
 TEST_F(LifecycleTest, CallsEachStepInOrderAcrossFrames) {
-    auto* go = GameObject::Create("A");
-    // Awake and OnEnable run inside AddComponent, before the tag is set.
+    auto* go = SceneObject::Create("A");
+    // OnCreate and OnEnabled run inside AddComponent, before the tag is set.
     go->AddComponent<Recorder>();
     Frame();
     Frame();
     Destroy(go);
-    EXPECT_EQ(go->GetComponent<Recorder>()->tag, "r");  // still alive until the frame ends
+    EXPECT_EQ(go->Get<Recorder>()->tag, "r");  // still alive until the frame ends
     Frame();
-    std::vector<std::string> want = {"r.Awake",  "r.OnEnable",   "r.Start",     "r.Update",    "r.LateUpdate",
-                                     "r.Update", "r.LateUpdate", "r.Update",    "r.LateUpdate", "r.OnDisable",
-                                     "r.OnDestroy"};
+    std::vector<std::string> want = {"r.OnCreate",  "r.OnEnabled",   "r.Start",     "r.Update",    "r.AfterUpdate",
+                                     "r.Update", "r.AfterUpdate", "r.Update",    "r.AfterUpdate", "r.OnDisabled",
+                                     "r.OnDestroyed"};
     EXPECT_EQ(g_log, want);
     EXPECT_EQ(SceneManager::GetActiveScene().objectCount(), 0u);
 }
 
 TEST_F(LifecycleTest, DeactivatingAParentDisablesChildrenAndReactivationEnablesThem) {
-    auto* parent = GameObject::Create("P");
-    auto* child = GameObject::Create("C", &parent->transform());
+    auto* parent = SceneObject::Create("P");
+    auto* child = SceneObject::Create("C", &parent->transform());
     AddRecorder(parent, "p");
     AddRecorder(child, "c");
     Frame();
     g_log.clear();
 
     parent->SetActive(false);
-    EXPECT_FALSE(child->activeInHierarchy());
-    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->IsActiveInScene());
+    EXPECT_TRUE(child->IsActive());
     Frame();  // nothing updates while inactive
     parent->SetActive(true);
-    std::vector<std::string> want = {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"};
+    std::vector<std::string> want = {"p.OnDisabled", "c.OnDisabled", "p.OnEnabled", "c.OnEnabled"};
     EXPECT_EQ(g_log, want);
 }
 
-TEST_F(LifecycleTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
-    auto* go = GameObject::Create("A");
+TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
+    auto* go = SceneObject::Create("A");
     go->SetActive(false);
     auto* r = AddRecorder(go, "r");
     EXPECT_TRUE(g_log.empty());
     r->SetEnabled(false);
     go->SetActive(true);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate"}));
     r->SetEnabled(true);
     Frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled", "r.Start", "r.Update", "r.AfterUpdate"}));
 }
 
 TEST_F(LifecycleTest, StartRunsOnceEvenAfterReenabling) {
-    auto* go = GameObject::Create("A");
+    auto* go = SceneObject::Create("A");
     auto* r = AddRecorder(go, "r");
     Frame();
     r->SetEnabled(false);
@@ -101,22 +101,22 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     struct Spawner : Component {
         bool done = false;
         void Update() override {
-            if (!done) AddRecorder(&gameObject(), "n");
+            if (!done) AddRecorder(&sceneObject(), "n");
             done = true;
         }
     };
-    auto* go = GameObject::Create("A");
+    auto* go = SceneObject::Create("A");
     go->AddComponent<Spawner>();
     Frame();
-    // Awake and OnEnable ran inside AddComponent, before the tag was set; no Update yet.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    // OnCreate and OnEnabled ran inside AddComponent, before the tag was set; no Update yet.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled"}));
     Frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "n.Start", "n.Update", "n.LateUpdate"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled", "n.Start", "n.Update", "n.AfterUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAtEndOfFrame) {
-    auto* parent = GameObject::Create("P");
-    auto* child = GameObject::Create("C", &parent->transform());
+    auto* parent = SceneObject::Create("P");
+    auto* child = SceneObject::Create("C", &parent->transform());
     AddRecorder(child, "c");
     Frame();
     g_log.clear();
@@ -125,15 +125,15 @@ TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAtEndOfFrame) {
     EXPECT_NE(SceneManager::GetActiveScene().Find("C"), nullptr);
     Frame();
     EXPECT_EQ(SceneManager::GetActiveScene().Find("C"), nullptr);
-    EXPECT_EQ(g_log.back(), "c.OnDestroy");
+    EXPECT_EQ(g_log.back(), "c.OnDestroyed");
 }
 
 TEST_F(LifecycleTest, SceneLoadReplacesObjectsAtEndOfFrameAndKeepsSurvivors) {
-    SceneManager::Register("One", [](Scene&) { AddRecorder(GameObject::Create("InOne"), "one"); });
-    SceneManager::Register("Two", [](Scene&) { AddRecorder(GameObject::Create("InTwo"), "two"); });
-    auto* keeper = GameObject::Create("Keeper");
+    SceneManager::Register("One", [](Scene&) { AddRecorder(SceneObject::Create("InOne"), "one"); });
+    SceneManager::Register("Two", [](Scene&) { AddRecorder(SceneObject::Create("InTwo"), "two"); });
+    auto* keeper = SceneObject::Create("Keeper");
     AddRecorder(keeper, "k");
-    DontDestroyOnLoad(keeper);
+    KeepAcrossScenes(keeper);
     ASSERT_TRUE(SceneManager::LoadSceneNow("One"));
     Frame();
     g_log.clear();
@@ -146,39 +146,39 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsAtEndOfFrameAndKeepsSurvivors) {
     EXPECT_NE(SceneManager::GetActiveScene().Find("InTwo"), nullptr);
     EXPECT_EQ(World::Get().persistentScene().Find("Keeper"), keeper);
     // The old scene's component went away; the keeper kept updating.
-    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "one.OnDestroy"), g_log.end());
-    EXPECT_EQ(std::find(g_log.begin(), g_log.end(), "k.OnDisable"), g_log.end());
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "one.OnDestroyed"), g_log.end());
+    EXPECT_EQ(std::find(g_log.begin(), g_log.end(), "k.OnDisabled"), g_log.end());
     EXPECT_FALSE(SceneManager::LoadSceneNow("Missing"));
 }
 
-TEST_F(LifecycleTest, SceneBatchAwakesEveryComponentBeforeAnyOnEnable) {
+TEST_F(LifecycleTest, SceneBatchCreatesEveryComponentBeforeAnyOnEnabled) {
     SceneManager::Register("S", [](Scene&) {
-        AddRecorder(GameObject::Create("A"), "a");
-        AddRecorder(GameObject::Create("B"), "b");
+        AddRecorder(SceneObject::Create("A"), "a");
+        AddRecorder(SceneObject::Create("B"), "b");
     });
     SceneManager::LoadSceneNow("S");
     // Tags were set after AddComponent inside the batch, so every step sees them.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.OnCreate", "b.OnCreate", "a.OnEnabled", "b.OnEnabled"}));
 }
 
-TEST_F(LifecycleTest, GetComponentInChildrenAndFindObjectOfTypeSkipInactive) {
-    auto* root = GameObject::Create("Root");
-    auto* a = GameObject::Create("A", &root->transform());
-    auto* b = GameObject::Create("B", &a->transform());
+TEST_F(LifecycleTest, FindInChildrenAndFindFirstSkipInactive) {
+    auto* root = SceneObject::Create("Root");
+    auto* a = SceneObject::Create("A", &root->transform());
+    auto* b = SceneObject::Create("B", &a->transform());
     auto* r = AddRecorder(b, "b");
-    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), r);
-    EXPECT_EQ(FindObjectOfType<Recorder>(), r);
+    EXPECT_EQ(root->FindInChildren<Recorder>(), r);
+    EXPECT_EQ(FindFirst<Recorder>(), r);
     a->SetActive(false);
-    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
-    EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r);
-    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
-    EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
+    EXPECT_EQ(root->FindInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root->FindInChildren<Recorder>(true), r);
+    EXPECT_EQ(FindFirst<Recorder>(), nullptr);
+    EXPECT_EQ(FindFirst<Recorder>(true), r);
     EXPECT_EQ(root->transform().Find("A/B"), &b->transform());
 }
 
 TEST_F(LifecycleTest, TransformComposesParentPositionRotationAndScale) {
-    auto* p = GameObject::Create("P");
-    auto* c = GameObject::Create("C", &p->transform());
+    auto* p = SceneObject::Create("P");
+    auto* c = SceneObject::Create("C", &p->transform());
     p->transform().SetLocalPosition({1, 2, 0});
     p->transform().SetLocalEulerAngles({0, 0, 90});
     p->transform().SetLocalScale({2, 2, 1});

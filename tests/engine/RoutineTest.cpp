@@ -21,12 +21,12 @@ public:
     std::vector<double> marks;
     Routine Seconds(float s, int times) {
         for (int i = 0; i < times; ++i) {
-            co_await WaitForSeconds{s};
+            co_await WaitSeconds{s};
             marks.push_back(Time::time());
         }
     }
     Routine Realtime(float s) {
-        co_await WaitForSecondsRealtime{s};
+        co_await WaitRealSeconds{s};
         marks.push_back(Time::unscaledTime());
     }
     Routine Frames(int n) {
@@ -51,7 +51,7 @@ public:
         marks.push_back(4);
     }
     Routine Child() {
-        co_await WaitForSeconds{0.5f};
+        co_await WaitSeconds{0.5f};
         marks.push_back(5);
     }
     Routine Parent() {
@@ -63,7 +63,7 @@ public:
 class RoutineTest : public testsupport::EngineFixture {
 protected:
     Runner* MakeRunner() {
-        auto* r = GameObject::Create("R")->AddComponent<Runner>();
+        auto* r = SceneObject::Create("R")->AddComponent<Runner>();
         Frame();
         return r;
     }
@@ -137,8 +137,8 @@ TEST_F(RoutineTest, RoutinesStopWhenTheirComponentIsDisabledDeactivatedOrDestroy
     c->StartRoutine(c->Seconds(0.1f, 100));
     EXPECT_EQ(Scheduler::Count(), 3u);
     a->SetEnabled(false);
-    b->gameObject().SetActive(false);
-    Destroy(&c->gameObject());
+    b->sceneObject().SetActive(false);
+    Destroy(&c->sceneObject());
     Frame();
     EXPECT_EQ(Scheduler::Count(), 0u);
     a->SetEnabled(true);  // re-enabling does not bring a stopped routine back
@@ -179,9 +179,9 @@ public:
     Routine Periodic(float s, int times, bool realtime) {
         for (int i = 0; i < times; ++i) {
             if (realtime)
-                co_await WaitForSecondsRealtime{s};
+                co_await WaitRealSeconds{s};
             else
-                co_await WaitForSeconds{s};
+                co_await WaitSeconds{s};
             marks.push_back(realtime ? Time::unscaledTime() : Time::time());
             StartRoutine(Brief());
         }
@@ -215,7 +215,7 @@ public:
 TEST_F(RoutineTest, PeriodicWaitsStayExactWhenEachPeriodStartsAnotherRoutine) {
     for (bool realtime : {false, true}) {
         ResetEngine();
-        auto* s = GameObject::Create("S")->AddComponent<Spawner>();
+        auto* s = SceneObject::Create("S")->AddComponent<Spawner>();
         Frame(0.125);
         const double t0 = realtime ? Time::unscaledTime() : Time::time();
         s->StartRoutine(s->Periodic(0.3f, 6, realtime));
@@ -259,7 +259,7 @@ TEST_F(RoutineTest, AWaitUntilMayStopItsRoutineOrStartOthersWhileItIsAsked) {
     };
     for (const Case& c : cases) {
         ResetEngine();
-        auto* s = GameObject::Create("S")->AddComponent<Spawner>();
+        auto* s = SceneObject::Create("S")->AddComponent<Spawner>();
         Frame();
         s->StartRoutine(s->Waiter([s, &c] { return c.predicate(s); }));
         Frames(3);
@@ -269,7 +269,7 @@ TEST_F(RoutineTest, AWaitUntilMayStopItsRoutineOrStartOthersWhileItIsAsked) {
 }
 
 TEST_F(RoutineTest, HandlesTellWhichRoutinesHaveEnded) {
-    auto* s = GameObject::Create("S")->AddComponent<Spawner>();
+    auto* s = SceneObject::Create("S")->AddComponent<Spawner>();
     Frame();
     std::vector<RoutineHandle> handles;
     for (int i = 0; i < 30; ++i) handles.push_back(s->StartRoutine(s->Lasting(i % 4)));
@@ -303,7 +303,7 @@ TEST_F(RoutineTest, ARoutineThatEndsOrFailsLeavesNothingBehind) {
     for (const Case& c : cases) {
         ResetEngine();
         LogCapture log;
-        auto* s = GameObject::Create("S")->AddComponent<Spawner>();
+        auto* s = SceneObject::Create("S")->AddComponent<Spawner>();
         Frame();
         RoutineHandle h = s->StartRoutine(c.make ? (s->*c.make)(c.frames) : s->EndsAtOnce());
         EXPECT_TRUE(h) << c.what;
@@ -315,7 +315,7 @@ TEST_F(RoutineTest, ARoutineThatEndsOrFailsLeavesNothingBehind) {
 }
 
 TEST_F(RoutineTest, ClearingEveryRoutineFromInsideOneEndsThemAll) {
-    auto* s = GameObject::Create("S")->AddComponent<Spawner>();
+    auto* s = SceneObject::Create("S")->AddComponent<Spawner>();
     Frame();
     s->StartRoutine(s->Lasting(100));
     s->StartRoutine(s->ClearsAll());

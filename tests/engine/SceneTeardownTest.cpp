@@ -1,10 +1,10 @@
 // Tearing a scene down disables every component before any object is freed, so a component
-// may still reach objects of other roots from OnDisable and OnDestroy.
+// may still reach objects of other roots from OnDisabled and OnDestroyed.
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "support/EngineFixture.h"
@@ -21,16 +21,16 @@ struct Named : Component {
 struct Watcher : Component {
     Named* other = nullptr;
     std::vector<std::string>* seen = nullptr;
-    void OnDisable() override { seen->push_back("disable:" + other->label); }
-    void OnDestroy() override { seen->push_back("destroy:" + other->label); }
+    void OnDisabled() override { seen->push_back("disable:" + other->label); }
+    void OnDestroyed() override { seen->push_back("destroy:" + other->label); }
 };
 
 class SceneTeardownTest : public testsupport::EngineFixture {
 protected:
     // The watcher's root comes after the watched one, so it is torn down second.
     void Build() {
-        auto* watched = GameObject::Create("Watched")->AddComponent<Named>();
-        auto* w = GameObject::Create("Watcher")->AddComponent<Watcher>();
+        auto* watched = SceneObject::Create("Watched")->AddComponent<Named>();
+        auto* w = SceneObject::Create("Watcher")->AddComponent<Watcher>();
         w->other = watched;
         w->seen = &seen_;
     }
@@ -46,7 +46,7 @@ TEST_F(SceneTeardownTest, LoadingAnotherSceneKeepsOtherRootsReadableWhileDisabli
 
 TEST_F(SceneTeardownTest, DestroyingSeveralRootsInOneFrameKeepsThemReadable) {
     Build();
-    for (GameObject* root : SceneManager::GetActiveScene().GetRootGameObjects()) Destroy(root);
+    for (SceneObject* root : SceneManager::GetActiveScene().GetRootSceneObjects()) Destroy(root);
     Frame();
     EXPECT_EQ(seen_, (std::vector<std::string>{"disable:alive", "destroy:alive"}));
 }

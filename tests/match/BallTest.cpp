@@ -5,7 +5,7 @@
 #include <set>
 
 #include "MatchFixture.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "match/Ball.h"
@@ -78,7 +78,7 @@ TEST_F(BallTest, AReleaseDuringADeliveryIsIgnored) {
     EXPECT_EQ(deliveries_, 1);
     EXPECT_TRUE(ball_->spriteRenderer->enabled());
     EXPECT_TRUE(ball_->trailRenderer->enabled());
-    EXPECT_TRUE(ball_->shadow->activeSelf());
+    EXPECT_TRUE(ball_->shadow->IsActive());
     EXPECT_TRUE(ball_->tweenShrinkBall->isPlaying);
     Frames(6);
     const float timer = ball_->tweenShrinkBall->timer;

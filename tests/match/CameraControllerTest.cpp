@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "match/Ball.h"
 #include "match/CameraController.h"
 #include "match/CountDown.h"

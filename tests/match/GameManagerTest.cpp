@@ -2,7 +2,7 @@
 
 #include "MatchFixture.h"
 #include "bridge/VexaBridge.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
@@ -52,13 +52,13 @@ TEST_F(GameManagerTest, StateEffectsComeAfterTheEventInSubscriptionOrder) {
 }
 
 TEST_F(GameManagerTest, TogglePlayerShowsTheSecondEntryForIndexZeroAndStoresTheIndex) {
-    engine::GameObject *p0 = nullptr, *p1 = nullptr, *k0 = nullptr, *k1 = nullptr;
+    engine::SceneObject *p0 = nullptr, *p1 = nullptr, *k0 = nullptr, *k1 = nullptr;
     vb::GameManager* gm = nullptr;
     Build([&] {
-        p0 = engine::GameObject::Create("P0");
-        p1 = engine::GameObject::Create("P1");
-        k0 = engine::GameObject::Create("K0");
-        k1 = engine::GameObject::Create("K1");
+        p0 = engine::SceneObject::Create("P0");
+        p1 = engine::SceneObject::Create("P1");
+        k0 = engine::SceneObject::Create("K0");
+        k1 = engine::SceneObject::Create("K1");
         gm = AddGameManager({p0, p1}, {k0, k1});
     });
     struct Case {
@@ -68,56 +68,56 @@ TEST_F(GameManagerTest, TogglePlayerShowsTheSecondEntryForIndexZeroAndStoresTheI
     for (const auto& c : cases) {
         gm->playerIndex = c.index;
         gm->TogglePlayer();
-        EXPECT_EQ(p0->activeSelf(), c.p0) << c.index;
-        EXPECT_EQ(p1->activeSelf(), c.p1) << c.index;
-        EXPECT_EQ(k0->activeSelf(), c.k0) << c.index;
-        EXPECT_EQ(k1->activeSelf(), c.k1) << c.index;
+        EXPECT_EQ(p0->IsActive(), c.p0) << c.index;
+        EXPECT_EQ(p1->IsActive(), c.p1) << c.index;
+        EXPECT_EQ(k0->IsActive(), c.k0) << c.index;
+        EXPECT_EQ(k1->IsActive(), c.k1) << c.index;
         EXPECT_EQ(engine::Settings::GetInt("PlayerIndex", -1), c.index);
     }
 }
 
 TEST_F(GameManagerTest, SceneStartSendsTheGameLoadedEventHidesTheLabelAndEntersCountDown) {
-    engine::GameObject *p0 = nullptr, *p1 = nullptr;
+    engine::SceneObject *p0 = nullptr, *p1 = nullptr;
     vb::GameManager* gm = nullptr;
     std::vector<GS> states;
     auto c = vb::GameManager::OnGameStateChanged.Subscribe([&](GS s) { states.push_back(s); });
     Build([&] {
-        p0 = engine::GameObject::Create("P0");
-        p1 = engine::GameObject::Create("P1");
+        p0 = engine::SceneObject::Create("P0");
+        p1 = engine::SceneObject::Create("P1");
         gm = AddGameManager({p0, p1}, {});
     });
     Frame();
     vb::GameManager::OnGameStateChanged.Unsubscribe(c);
     EXPECT_EQ(states, std::vector<GS>{GS::CountDown});
-    EXPECT_FALSE(gm->gratification->gameObject().activeSelf());
+    EXPECT_FALSE(gm->gratification->sceneObject().IsActive());
     // CountDown toggled the players for index 0: the second one shows.
-    EXPECT_FALSE(p0->activeSelf());
-    EXPECT_TRUE(p1->activeSelf());
+    EXPECT_FALSE(p0->IsActive());
+    EXPECT_TRUE(p1->IsActive());
     EXPECT_EQ(engine::Settings::GetInt("CurrentScore", -1), 0);
 }
 
 TEST_F(GameManagerTest, AContinuedInningsRestoresTheBatsmanAndTheCarriedScore) {
     engine::Settings::SetInt("PlayerIndex", 1);
     engine::Settings::SetInt("CurrentScore", 37);
-    engine::GameObject *p0 = nullptr, *p1 = nullptr;
+    engine::SceneObject *p0 = nullptr, *p1 = nullptr;
     vb::DataManager* dm = nullptr;
     Build([&] {
         AddBridge(/*continuedGame=*/true);
-        p0 = engine::GameObject::Create("P0");
-        p1 = engine::GameObject::Create("P1");
+        p0 = engine::SceneObject::Create("P0");
+        p1 = engine::SceneObject::Create("P1");
         AddGameManager({p0, p1}, {});
         dm = AddDataManager();
     });
     EXPECT_EQ(vb::GameManager::PlayerIndex(), 1);
-    EXPECT_TRUE(p0->activeSelf());
-    EXPECT_FALSE(p1->activeSelf());
+    EXPECT_TRUE(p0->IsActive());
+    EXPECT_FALSE(p1->IsActive());
     EXPECT_EQ(dm->TotalScore, 37);
     EXPECT_EQ(dm->text->text(), "RUNS:37");
     Frame();
     // Not cleared for a continued innings; the scene start keeps the stored batsman.
     EXPECT_EQ(engine::Settings::GetInt("CurrentScore", -1), 37);
     EXPECT_EQ(vb::GameManager::PlayerIndex(), 1);
-    EXPECT_TRUE(p0->activeSelf());
+    EXPECT_TRUE(p0->IsActive());
 }
 
 TEST_F(GameManagerTest, AFreshInningsClearsTheCarriedScoreAndKeepsTheLabel) {
@@ -217,21 +217,21 @@ TEST_F(GameManagerTest, APerfectShotShowsTheMessageUntilItsFadeEndsAndARepeatRes
     vb::GameManager* gm = nullptr;
     Build([&] { gm = AddGameManager(); });
     Frame();
-    engine::GameObject& label = gm->gratification->gameObject();
+    engine::SceneObject& label = gm->gratification->sceneObject();
     vb::PlayerController::ChangeShotState(vb::ShotState::EarlyShot);
-    EXPECT_FALSE(label.activeSelf());
+    EXPECT_FALSE(label.IsActive());
     vb::PlayerController::ChangeShotState(vb::ShotState::PerfectShot);
-    EXPECT_TRUE(label.activeSelf());
+    EXPECT_TRUE(label.IsActive());
     EXPECT_EQ(gm->gratification->text(), "PERFECT SHOT!");
     EXPECT_TRUE(vb::GameManager::IsPerfectHit());
     Frames(12);  // 0.2 s into the 0.4 s fade
-    EXPECT_TRUE(label.activeSelf());
+    EXPECT_TRUE(label.IsActive());
     EXPECT_LT(gm->gratification->color().a, 1.0f);
     vb::PlayerController::ChangeShotState(vb::ShotState::PerfectShot);
     Frames(18);  // 0.3 s after the restart: still fading
-    EXPECT_TRUE(label.activeSelf());
+    EXPECT_TRUE(label.IsActive());
     Frames(12);
-    EXPECT_FALSE(label.activeSelf());
+    EXPECT_FALSE(label.IsActive());
     EXPECT_FALSE(gm->tweenGratification->isDone);
     EXPECT_FLOAT_EQ(gm->gratification->color().a, 0);
 }

@@ -6,7 +6,7 @@
 
 #include "MatchFixture.h"
 #include "engine/Assets.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
@@ -51,7 +51,7 @@ protected:
     }
     template <class T>
     std::vector<T*> All() const {
-        return engine::FindObjectsOfType<T>(true);
+        return engine::FindAll<T>(true);
     }
     engine::SceneFile::Result result_;
 };
@@ -76,23 +76,23 @@ TEST_F(GameSceneTest, HoldsOneOfEachMatchControllerAndTwoBatsmenWithKeepers) {
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(gm->player.size(), 2u);
     ASSERT_EQ(gm->wicketKeeper.size(), 2u);
-    for (auto* p : gm->player) EXPECT_NE(p->GetComponent<vb::PlayerController>(), nullptr);
+    for (auto* p : gm->player) EXPECT_NE(p->Get<vb::PlayerController>(), nullptr);
     for (auto* k : gm->wicketKeeper) EXPECT_NE(k, nullptr);
     // As placed, the scene already shows what index 0 selects.
-    EXPECT_FALSE(gm->player[0]->activeSelf());
-    EXPECT_TRUE(gm->player[1]->activeSelf());
+    EXPECT_FALSE(gm->player[0]->IsActive());
+    EXPECT_TRUE(gm->player[1]->IsActive());
     ASSERT_NE(gm->gratification, nullptr);
     EXPECT_NE(gm->tweenGratification, nullptr);
     EXPECT_EQ(gm->cameraController, All<vb::CameraController>()[0]);
 }
 
 TEST_F(GameSceneTest, EveryPathPitchesOnTheWayAndEndsInsideTheStumps) {
-    engine::GameObject* stumps = nullptr;
+    engine::SceneObject* stumps = nullptr;
     for (auto* so : All<vb::ScoreObject>())
-        if (so->gameObject().name() == "Stump1") stumps = &so->gameObject();
+        if (so->sceneObject().name() == "Stump1") stumps = &so->sceneObject();
     ASSERT_NE(stumps, nullptr);
-    EXPECT_EQ(stumps->GetComponent<vb::ScoreObject>()->objectType, vb::ScoreObject::ObjectType::Out);
-    engine::Rect box = WorldBox(*stumps->GetComponent<engine::BoxCollider2D>());
+    EXPECT_EQ(stumps->Get<vb::ScoreObject>()->objectType, vb::ScoreObject::ObjectType::Out);
+    engine::Rect box = WorldBox(*stumps->Get<engine::BoxCollider2D>());
     vb::Ball* ball = vb::Ball::_instance;
     ASSERT_NE(ball, nullptr);
     ASSERT_EQ(ball->ballType.size(), 3u);
@@ -157,9 +157,9 @@ TEST_F(GameSceneTest, ZonesFieldersAndBoundariesAreWhereTheMatchLooksForThem) {
     int fielders = 0, scores = 0;
     std::vector<int> runValues;
     for (auto* so : All<vb::ScoreObject>()) {
-        engine::GameObject& g = so->gameObject();
+        engine::SceneObject& g = so->sceneObject();
         EXPECT_EQ(g.layer(), 13) << g.name();
-        auto* box = g.GetComponent<engine::BoxCollider2D>();
+        auto* box = g.Get<engine::BoxCollider2D>();
         ASSERT_NE(box, nullptr) << g.name();
         EXPECT_TRUE(box->isTrigger()) << g.name();
         EXPECT_NE(so->animator, nullptr) << g.name();
@@ -177,7 +177,7 @@ TEST_F(GameSceneTest, ZonesFieldersAndBoundariesAreWhereTheMatchLooksForThem) {
     for (int runs : {1, 2, 3, 4, 6}) EXPECT_NE(std::find(runValues.begin(), runValues.end(), runs), runValues.end()) << runs;
     int boundaries = 0, outBoundaries = 0;
     for (auto* b : All<vb::Boundary>()) {
-        EXPECT_EQ(b->gameObject().layer(), 13);  // the ball's own boundary rule is for the rope
+        EXPECT_EQ(b->sceneObject().layer(), 13);  // the ball's own boundary rule is for the rope
         EXPECT_NE(b->textMesh, nullptr);
         EXPECT_NE(b->tweenScoreUI, nullptr);
         ++(b->objectType == vb::Boundary::ObjectType::Out ? outBoundaries : boundaries);
@@ -187,10 +187,10 @@ TEST_F(GameSceneTest, ZonesFieldersAndBoundariesAreWhereTheMatchLooksForThem) {
     // The catch-all rope: on the boundary layer, with nothing else on it.
     int rope = 0;
     for (auto* c : All<engine::BoxCollider2D>())
-        if (c->gameObject().layer() == 12) {
+        if (c->sceneObject().layer() == 12) {
             ++rope;
-            EXPECT_EQ(c->GetComponent<vb::Boundary>(), nullptr);
-            EXPECT_EQ(c->GetComponent<vb::ScoreObject>(), nullptr);
+            EXPECT_EQ(c->Get<vb::Boundary>(), nullptr);
+            EXPECT_EQ(c->Get<vb::ScoreObject>(), nullptr);
         }
     EXPECT_EQ(rope, 4);
 }
@@ -203,8 +203,8 @@ TEST_F(GameSceneTest, EveryTriggerIsFarEnoughFromTheOthersThatABallMeetsOneAtATi
     };
     std::vector<Zone> zones;
     for (auto* c : All<engine::BoxCollider2D>()) {
-        int layer = c->gameObject().layer();
-        if (layer == 10 || layer == 12 || layer == 13) zones.push_back({c->gameObject().name(), layer, WorldBox(*c)});
+        int layer = c->sceneObject().layer();
+        if (layer == 10 || layer == 12 || layer == 13) zones.push_back({c->sceneObject().name(), layer, WorldBox(*c)});
     }
     ASSERT_GT(zones.size(), 20u);
     // A ball (radius 0.12 at most) moving 6 units a second covers 0.12 per physics step.
@@ -229,7 +229,7 @@ TEST_F(GameSceneTest, TheAnimatorsHaveTheStatesTheMatchPlays) {
     ASSERT_NE(vb::Bowler::BowlerAnimator(), nullptr);
     EXPECT_GE(vb::Bowler::BowlerAnimator()->controller()->FindParameter("Bowl"), 0);
     for (auto* pc : All<vb::PlayerController>()) {
-        auto* a = pc->GetComponent<engine::Animator>();
+        auto* a = pc->Get<engine::Animator>();
         ASSERT_NE(a, nullptr);
         ASSERT_NE(a->controller(), nullptr);
         const auto& layer = a->controller()->layers[0];
@@ -241,8 +241,8 @@ TEST_F(GameSceneTest, TheAnimatorsHaveTheStatesTheMatchPlays) {
     }
     for (auto* so : All<vb::ScoreObject>()) {
         const auto& layer = so->animator->controller()->layers[0];
-        EXPECT_GE(layer.FindState("Hit"), 0) << so->gameObject().name();
-        EXPECT_GE(layer.FindState("Idle"), 0) << so->gameObject().name();
+        EXPECT_GE(layer.FindState("Hit"), 0) << so->sceneObject().name();
+        EXPECT_GE(layer.FindState("Idle"), 0) << so->sceneObject().name();
     }
 }
 

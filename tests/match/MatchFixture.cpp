@@ -5,7 +5,7 @@
 
 #include "bridge/VexaBridge.h"
 #include "engine/EngineComponents.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "engine/animation/AnimationFile.h"
@@ -43,19 +43,19 @@
 
 namespace matchtest {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
 
 namespace {
 
-GameObject* Object(const std::string& name, Vector3 position = {}, GameObject* parent = nullptr) {
-    GameObject* g = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+SceneObject* Object(const std::string& name, Vector3 position = {}, SceneObject* parent = nullptr) {
+    SceneObject* g = SceneObject::Create(name, parent ? &parent->transform() : nullptr);
     g->transform().SetPosition(position);
     return g;
 }
 
-vb::TweenTransforms* Tween(GameObject* g, vb::TweenTransforms::TransformTypes property, Vector3 from, Vector3 to,
+vb::TweenTransforms* Tween(SceneObject* g, vb::TweenTransforms::TransformTypes property, Vector3 from, Vector3 to,
                            float duration) {
     auto* t = g->AddComponent<vb::TweenTransforms>();
     t->TweenTransformProperty = property;
@@ -65,14 +65,14 @@ vb::TweenTransforms* Tween(GameObject* g, vb::TweenTransforms::TransformTypes pr
     return t;
 }
 
-engine::BoxCollider2D* Box(GameObject* g, Vector2 size, bool trigger = true) {
+engine::BoxCollider2D* Box(SceneObject* g, Vector2 size, bool trigger = true) {
     auto* c = g->AddComponent<engine::BoxCollider2D>();
     c->SetSize(size);
     c->SetIsTrigger(trigger);
     return c;
 }
 
-engine::Animator* Animated(GameObject* g, const char* controller) {
+engine::Animator* Animated(SceneObject* g, const char* controller) {
     auto* a = g->AddComponent<engine::Animator>();
     a->SetController(engine::AnimationFile::Load(controller));
     return a;
@@ -123,8 +123,8 @@ int MatchFixture::Plays(const std::string& clip) const {
 }
 
 vb::CameraController* MatchFixture::AddCamera() {
-    GameObject* rig = Object("Rig");
-    GameObject* cam = Object("Camera", {0, 0, -8}, rig);
+    SceneObject* rig = Object("Rig");
+    SceneObject* cam = Object("Camera", {0, 0, -8}, rig);
     cam->AddComponent<engine::Camera>();
     auto* start = Tween(cam, vb::TweenTransforms::TransformTypes::Position, {0, 0, -8}, {0, 0, -4}, 1);
     auto* end = Tween(rig, vb::TweenTransforms::TransformTypes::Position, {0, 0, 0}, {0, 0, -4}, 1);
@@ -142,15 +142,15 @@ vb::CameraController* MatchFixture::AddCamera() {
 }
 
 vb::Ball* MatchFixture::AddBall() {
-    GameObject* g = Object("Ball", {0, 2, 0});
+    SceneObject* g = Object("Ball", {0, 2, 0});
     g->SetLayer(11);
     g->AddComponent<engine::CircleCollider2D>()->SetRadius(0.1f);
     g->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprites::Solid("test-ball", 20, 20));
     g->AddComponent<engine::TrailRenderer>()->SetEnabled(false);
     auto* shrink = Tween(g, vb::TweenTransforms::TransformTypes::Scale, {1.2f, 1.2f, 1}, {1, 1, 1}, 0.5f);
-    GameObject* image = Object("Image", {0, 2, 0}, g);
+    SceneObject* image = Object("Image", {0, 2, 0}, g);
     auto* expand = Tween(image, vb::TweenTransforms::TransformTypes::Scale, {1, 1, 1}, {2, 2, 1}, 0.25f);
-    GameObject* shadow = Object("Shadow", {0, 1.9f, 0}, g);
+    SceneObject* shadow = Object("Shadow", {0, 1.9f, 0}, g);
     shadow->SetActive(false);
     auto* b = g->AddComponent<vb::Ball>();
     b->startPos = {0, 2, 0};
@@ -163,33 +163,33 @@ vb::Ball* MatchFixture::AddBall() {
 }
 
 vb::Bowler* MatchFixture::AddBowler() {
-    GameObject* g = Object("Bowler", {0, 2.5f, 0});
+    SceneObject* g = Object("Bowler", {0, 2.5f, 0});
     g->AddComponent<engine::SpriteRenderer>();
     Animated(g, "Bowler");
     return g->AddComponent<vb::Bowler>();
 }
 
-vb::GameManager* MatchFixture::AddGameManager(const std::vector<GameObject*>& players, const std::vector<GameObject*>& keepers) {
-    GameObject* canvas = Object("Canvas");
+vb::GameManager* MatchFixture::AddGameManager(const std::vector<SceneObject*>& players, const std::vector<SceneObject*>& keepers) {
+    SceneObject* canvas = Object("Canvas");
     canvas->AddComponent<engine::ui::Canvas>();
-    GameObject* label = Object("Gratification", {}, canvas);
+    SceneObject* label = Object("Gratification", {}, canvas);
     label->AddComponent<engine::ui::RectTransform>();
     auto* text = label->AddComponent<engine::ui::Text>();
     auto* fade = label->AddComponent<vb::TweenAlpha>();
     fade->duration = 0.4f;
     fade->startValue = 1;
     fade->endValue = 0;
-    GameObject* g = Object("GameManager");
+    SceneObject* g = Object("GameManager");
     auto* gm = g->AddComponent<vb::GameManager>();
     gm->gratification = text;
     gm->player = players;
     gm->wicketKeeper = keepers;
-    gm->cameraController = engine::FindObjectOfType<vb::CameraController>(true);
+    gm->cameraController = engine::FindFirst<vb::CameraController>(true);
     return gm;
 }
 
 vb::DataManager* MatchFixture::AddDataManager() {
-    GameObject* label = Object("Runs");
+    SceneObject* label = Object("Runs");
     label->AddComponent<engine::ui::RectTransform>();
     auto* text = label->AddComponent<engine::ui::Text>();
     text->SetText("RUNS:0");
@@ -199,7 +199,7 @@ vb::DataManager* MatchFixture::AddDataManager() {
 }
 
 vb::AudioManager* MatchFixture::AddAudioManager() {
-    GameObject* g = Object("AudioManager");
+    SceneObject* g = Object("AudioManager");
     auto* am = g->AddComponent<vb::AudioManager>();
     am->sfxSource = Object("SFX", {}, g)->AddComponent<engine::AudioSource>();
     am->bgmSource = Object("Music", {}, g)->AddComponent<engine::AudioSource>();
@@ -211,13 +211,13 @@ vb::AudioManager* MatchFixture::AddAudioManager() {
 }
 
 vb::PlayerController* MatchFixture::AddBatsman(const std::string& name, float markerSpeed) {
-    GameObject* g = Object(name, {0, -0.5f, 0});
+    SceneObject* g = Object(name, {0, -0.5f, 0});
     g->SetLayer(9);
     g->AddComponent<engine::SpriteRenderer>();
     Box(g, {1, 0.4f});
     Animated(g, "BatsmanA");
-    GameObject* marker = Object("Marker", {0.5f, -0.2f, 0}, g);
-    GameObject* splat = Object("Splat", {0, -0.5f, 0});
+    SceneObject* marker = Object("Marker", {0.5f, -0.2f, 0}, g);
+    SceneObject* splat = Object("Splat", {0, -0.5f, 0});
     splat->AddComponent<engine::SpriteRenderer>();
     auto* splatAnimator = Animated(splat, "Splat");
     auto* pc = g->AddComponent<vb::PlayerController>();
@@ -230,12 +230,12 @@ vb::PlayerController* MatchFixture::AddBatsman(const std::string& name, float ma
 vb::ScoreObject* MatchFixture::AddZone(const std::string& name, int objectType, Vector2 centre, Vector2 size,
                                        int earlyPoints, int perfectPoints, const std::string& earlyText,
                                        const std::string& perfectText) {
-    GameObject* g = Object(name, {centre.x, centre.y, 0});
+    SceneObject* g = Object(name, {centre.x, centre.y, 0});
     g->SetLayer(13);
     Box(g, size);
     Object("Badge", {centre.x, centre.y, 0}, g);
     Animated(g, "Zone");
-    GameObject* popup = Object("Popup", {centre.x, centre.y + 0.5f, 0}, g);
+    SceneObject* popup = Object("Popup", {centre.x, centre.y + 0.5f, 0}, g);
     popup->AddComponent<engine::TextMesh>();
     popup->AddComponent<engine::MeshRenderer>();
     popup->AddComponent<vb::TweenTransforms>();
@@ -251,10 +251,10 @@ vb::ScoreObject* MatchFixture::AddZone(const std::string& name, int objectType, 
 
 vb::Boundary* MatchFixture::AddBoundary(const std::string& name, int objectType, Vector2 centre, Vector2 size, int early,
                                         int perfect) {
-    GameObject* g = Object(name, {centre.x, centre.y, 0});
+    SceneObject* g = Object(name, {centre.x, centre.y, 0});
     g->SetLayer(13);
     Box(g, size);
-    GameObject* text = Object(name + " Text", {0, 0, 0});
+    SceneObject* text = Object(name + " Text", {0, 0, 0});
     text->AddComponent<engine::TextMesh>();
     auto* renderer = text->AddComponent<engine::MeshRenderer>();
     Tween(text, vb::TweenTransforms::TransformTypes::LocalPosition, {0, 0, 0}, {0, 1, 0}, 1);
@@ -267,8 +267,8 @@ vb::Boundary* MatchFixture::AddBoundary(const std::string& name, int objectType,
     return b;
 }
 
-GameObject* MatchFixture::AddTrigger(const std::string& name, int layer, Vector2 centre, Vector2 size) {
-    GameObject* g = Object(name, {centre.x, centre.y, 0});
+SceneObject* MatchFixture::AddTrigger(const std::string& name, int layer, Vector2 centre, Vector2 size) {
+    SceneObject* g = Object(name, {centre.x, centre.y, 0});
     g->SetLayer(layer);
     Box(g, size);
     return g;
@@ -276,7 +276,7 @@ GameObject* MatchFixture::AddTrigger(const std::string& name, int layer, Vector2
 
 Velloran::VexaBridge* MatchFixture::AddBridge(bool continuedGame) {
     // Placed inactive, so none of its start sequence runs; only the flag is read.
-    GameObject* g = GameObject::Create("VexaBridge");
+    SceneObject* g = SceneObject::Create("VexaBridge");
     g->SetActive(false);
     auto* bridge = g->AddComponent<Velloran::VexaBridge>();
     Velloran::VexaBridge::_instance = bridge;

@@ -1,6 +1,6 @@
 #pragma once
 // Small match scenes built in code, stepped frame by frame. Every piece is optional: a test
-// builds the parts it needs inside Build(), so that Awake and OnEnable see the whole scene.
+// builds the parts it needs inside Build(), so that OnCreate and OnEnabled see the whole scene.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace engine {
 class Animator;
-class GameObject;
+class SceneObject;
 class SpriteRenderer;
 }  // namespace engine
 namespace engine::ui {
@@ -45,7 +45,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs build with Awake and OnEnable held back until it returns.
+    // Runs build with OnCreate and OnEnabled held back until it returns.
     void Build(const std::function<void()>& build);
 
     // The pieces. Each returns its component; positions are world units.
@@ -53,8 +53,8 @@ protected:
     // One path: release at (0, 2), pitch at (0, 0), last point (0, -1); speeds 4 then 2.
     vb::Ball* AddBall();
     vb::Bowler* AddBowler();
-    vb::GameManager* AddGameManager(const std::vector<engine::GameObject*>& players = {},
-                                    const std::vector<engine::GameObject*>& keepers = {});
+    vb::GameManager* AddGameManager(const std::vector<engine::SceneObject*>& players = {},
+                                    const std::vector<engine::SceneObject*>& keepers = {});
     vb::DataManager* AddDataManager();
     vb::AudioManager* AddAudioManager();
     // A batsman with the real animator and a trigger around (0, -0.5).
@@ -66,7 +66,7 @@ protected:
     vb::Boundary* AddBoundary(const std::string& name, int objectType, engine::Vector2 centre, engine::Vector2 size,
                               int early, int perfect);
     // A plain trigger on a layer (the stumps' layer, the boundary rope's).
-    engine::GameObject* AddTrigger(const std::string& name, int layer, engine::Vector2 centre, engine::Vector2 size);
+    engine::SceneObject* AddTrigger(const std::string& name, int layer, engine::Vector2 centre, engine::Vector2 size);
 
     // The stored settings live in a fresh folder per test.
     std::filesystem::path dataDir_;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "MatchFixture.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/animation/Animator.h"
 #include "match/Ball.h"
 #include "match/CameraController.h"
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Sectors, SwingTest,
 
 TEST_F(PlayerControllerTest, ATapOnTheBatsmanOffTheFieldChangesNothing) {
     Make(0);
-    batsman_->gameObject().SetActive(false);
+    batsman_->sceneObject().SetActive(false);
     vb::InputHandler::OnTap.Raise();
     batsman_->SetAnimatorIndex(3);
     EXPECT_EQ(batsman_->animator->GetInteger("Shot"), 0);
@@ -115,7 +115,7 @@ TEST_F(PlayerControllerTest, ABallReachingTheIdleBatIsNotPlayed) {
     Deliver(-1);
     EXPECT_TRUE(shots_.empty());
     EXPECT_FALSE(ball_->hasCollided);
-    EXPECT_TRUE(ball_->shadow->activeSelf());
+    EXPECT_TRUE(ball_->shadow->IsActive());
     EXPECT_EQ(Plays("BatNormalHit"), 0);
     EXPECT_TRUE(engine::Vector3::Approximately(ball_->transform().position(), {0, -1, 0}));  // it went on
 }
@@ -128,7 +128,7 @@ TEST_F(PlayerControllerTest, ContactBeforeThePerfectMomentIsAnEarlyShot) {
     EXPECT_EQ(shots_[0], vb::ShotState::EarlyShot);
     EXPECT_FALSE(vb::GameManager::IsPerfectHit());
     EXPECT_FLOAT_EQ(ball_->hitAngle, 300);
-    EXPECT_FALSE(ball_->shadow->activeSelf());
+    EXPECT_FALSE(ball_->shadow->IsActive());
     EXPECT_EQ(Plays("BatNormalHit"), 1);
     EXPECT_TRUE(ball_->hasCollided);
     // It flies along (sqrt(3)/2, 1/2).

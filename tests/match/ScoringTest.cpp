@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "MatchFixture.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "engine/animation/AnimationFile.h"
@@ -33,15 +33,15 @@ using CDS = vb::CountDown::CountDownState;
 class SmallComponentsTest : public MatchFixture {};
 
 TEST_F(SmallComponentsTest, TheCountdownStartsTheInningsOnceAndThenOnlyResumes) {
-    engine::GameObject *panel = nullptr, *counter = nullptr;
+    engine::SceneObject *panel = nullptr, *counter = nullptr;
     vb::CountDown* countDown = nullptr;
     Build([&] {
         AddGameManager();
         AddAudioManager();
-        panel = engine::GameObject::Create("Panel");
+        panel = engine::SceneObject::Create("Panel");
         panel->AddComponent<engine::ui::RectTransform>();
         auto* image = panel->AddComponent<engine::ui::Image>();
-        counter = engine::GameObject::Create("CountDown", &panel->transform());
+        counter = engine::SceneObject::Create("CountDown", &panel->transform());
         countDown = counter->AddComponent<vb::CountDown>();
         countDown->countDownPanel = image;
     });
@@ -52,8 +52,8 @@ TEST_F(SmallComponentsTest, TheCountdownStartsTheInningsOnceAndThenOnlyResumes) 
     });
     countDown->OnCountDown();
     EXPECT_EQ(raised, std::vector<CDS>{CDS::StartGame});
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(counter->activeSelf());
+    EXPECT_FALSE(panel->IsActive());
+    EXPECT_FALSE(counter->IsActive());
     countDown->OnCountDown();
     EXPECT_EQ(raised, (std::vector<CDS>{CDS::StartGame, CDS::ResumeGame}));
     EXPECT_TRUE(vb::GameManager::StartGame());
@@ -63,17 +63,17 @@ TEST_F(SmallComponentsTest, TheCountdownStartsTheInningsOnceAndThenOnlyResumes) 
 }
 
 TEST_F(SmallComponentsTest, TheCountdownAnimationCountsFourTimesAndThenStarts) {
-    engine::GameObject* panel = nullptr;
+    engine::SceneObject* panel = nullptr;
     Build([&] {
         AddGameManager();
         AddAudioManager();
-        panel = engine::GameObject::Create("Panel");
+        panel = engine::SceneObject::Create("Panel");
         panel->AddComponent<engine::ui::RectTransform>();
         auto* image = panel->AddComponent<engine::ui::Image>();
-        engine::GameObject* counter = engine::GameObject::Create("CountDown", &panel->transform());
+        engine::SceneObject* counter = engine::SceneObject::Create("CountDown", &panel->transform());
         counter->AddComponent<engine::ui::RectTransform>();
         for (const char* n : {"Three", "Two", "One", "Go"}) {
-            engine::GameObject* g = engine::GameObject::Create(n, &counter->transform());
+            engine::SceneObject* g = engine::SceneObject::Create(n, &counter->transform());
             g->AddComponent<engine::ui::RectTransform>();
             g->AddComponent<engine::ui::Image>();
             g->SetActive(false);
@@ -85,13 +85,13 @@ TEST_F(SmallComponentsTest, TheCountdownAnimationCountsFourTimesAndThenStarts) {
     auto c = vb::CountDown::OnCountDownStateChanged.Subscribe([&](CDS s) { started += s == CDS::StartGame; });
     Frames(30);
     EXPECT_EQ(Plays("CountDown"), 1);
-    EXPECT_TRUE(panel->transform().Find("CountDown/Three")->gameObject().activeSelf());
+    EXPECT_TRUE(panel->transform().Find("CountDown/Three")->sceneObject().IsActive());
     Frames(150);
     EXPECT_EQ(Plays("CountDown"), 4);  // 3, 2, 1, go
     EXPECT_EQ(started, 0);
     Frames(60);
     EXPECT_EQ(started, 1);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->IsActive());
     EXPECT_TRUE(vb::GameManager::StartGame());
     vb::CountDown::OnCountDownStateChanged.Unsubscribe(c);
 }
@@ -99,7 +99,7 @@ TEST_F(SmallComponentsTest, TheCountdownAnimationCountsFourTimesAndThenStarts) {
 TEST_F(SmallComponentsTest, EveryClickOfTheTapAreaRaisesOnTap) {
     engine::ui::ClickArea* area = nullptr;
     Build([&] {
-        engine::GameObject* g = engine::GameObject::Create("TapArea");
+        engine::SceneObject* g = engine::SceneObject::Create("TapArea");
         g->AddComponent<engine::ui::RectTransform>();
         area = g->AddComponent<engine::ui::ClickArea>();
         g->AddComponent<vb::InputHandler>();
@@ -115,19 +115,19 @@ TEST_F(SmallComponentsTest, EveryClickOfTheTapAreaRaisesOnTap) {
 }
 
 TEST_F(SmallComponentsTest, ChoosingTheSecondBatsmanShowsHimStoresTheChoiceAndMovesOnToTheCountdown) {
-    engine::GameObject *p0 = nullptr, *p1 = nullptr, *countPanel = nullptr, *selection = nullptr;
+    engine::SceneObject *p0 = nullptr, *p1 = nullptr, *countPanel = nullptr, *selection = nullptr;
     vb::CharacterSelectionPanel* panel = nullptr;
     Build([&] {
-        p0 = engine::GameObject::Create("P0");
-        p1 = engine::GameObject::Create("P1");
+        p0 = engine::SceneObject::Create("P0");
+        p1 = engine::SceneObject::Create("P1");
         AddGameManager({p0, p1}, {});
-        countPanel = engine::GameObject::Create("CountDownPanel");
+        countPanel = engine::SceneObject::Create("CountDownPanel");
         countPanel->AddComponent<engine::ui::RectTransform>();
         auto* countImage = countPanel->AddComponent<engine::ui::Image>();
         countPanel->SetActive(false);
-        selection = engine::GameObject::Create("Selection");
+        selection = engine::SceneObject::Create("Selection");
         auto make = [&](const char* name) {
-            engine::GameObject* b = engine::GameObject::Create(name, &selection->transform());
+            engine::SceneObject* b = engine::SceneObject::Create(name, &selection->transform());
             b->AddComponent<engine::ui::RectTransform>();
             b->AddComponent<engine::ui::Image>();
             return b->AddComponent<engine::ui::Button>();
@@ -148,24 +148,24 @@ TEST_F(SmallComponentsTest, ChoosingTheSecondBatsmanShowsHimStoresTheChoiceAndMo
     panel->batsmanTwo->Press();
     EXPECT_EQ(vb::GameManager::PlayerIndex(), 1);
     EXPECT_EQ(engine::Settings::GetInt("PlayerIndex", -1), 1);
-    EXPECT_TRUE(p0->activeSelf());
-    EXPECT_FALSE(p1->activeSelf());
-    EXPECT_TRUE(countPanel->activeSelf());
-    EXPECT_FALSE(selection->activeSelf());
+    EXPECT_TRUE(p0->IsActive());
+    EXPECT_FALSE(p1->IsActive());
+    EXPECT_TRUE(countPanel->IsActive());
+    EXPECT_FALSE(selection->IsActive());
     EXPECT_EQ(panel->batsmanOne->onClick().listenerCount(), 0);
     EXPECT_EQ(panel->batsmanTwo->onClick().listenerCount(), 0);
 }
 
 TEST_F(SmallComponentsTest, ALaterPanelTakesTheInstanceOnlyOnceTheFirstIsGone) {
     vb::CharacterSelectionPanel *first = nullptr, *second = nullptr;
-    Build([&] { first = engine::GameObject::Create("First")->AddComponent<vb::CharacterSelectionPanel>(); });
-    Build([&] { second = engine::GameObject::Create("Second")->AddComponent<vb::CharacterSelectionPanel>(); });
+    Build([&] { first = engine::SceneObject::Create("First")->AddComponent<vb::CharacterSelectionPanel>(); });
+    Build([&] { second = engine::SceneObject::Create("Second")->AddComponent<vb::CharacterSelectionPanel>(); });
     EXPECT_EQ(vb::CharacterSelectionPanel::Instance, first);
-    engine::Destroy(&first->gameObject());
+    engine::Destroy(&first->sceneObject());
     Frame();
     EXPECT_EQ(vb::CharacterSelectionPanel::Instance, nullptr);
     vb::CharacterSelectionPanel* third = nullptr;
-    Build([&] { third = engine::GameObject::Create("Third")->AddComponent<vb::CharacterSelectionPanel>(); });
+    Build([&] { third = engine::SceneObject::Create("Third")->AddComponent<vb::CharacterSelectionPanel>(); });
     EXPECT_EQ(vb::CharacterSelectionPanel::Instance, third);
     (void)second;
 }
@@ -206,10 +206,10 @@ TEST_F(SmallComponentsTest, TheMusicSourcePlaysItsOwnClipLooped) {
 }
 
 TEST_F(SmallComponentsTest, LayersAndDrawOrdersAreStampedBeforeTheFirstFrame) {
-    engine::GameObject* stumps = nullptr;
+    engine::SceneObject* stumps = nullptr;
     engine::SpriteRenderer* sprite = nullptr;
     Build([&] {
-        stumps = engine::GameObject::Create("Stumps");
+        stumps = engine::SceneObject::Create("Stumps");
         stumps->AddComponent<vb::LayerSorting>()->layer = vb::LayerID::Stump;
         sprite = stumps->AddComponent<engine::SpriteRenderer>();
         auto* order = stumps->AddComponent<vb::SortingOrder>();
@@ -221,14 +221,14 @@ TEST_F(SmallComponentsTest, LayersAndDrawOrdersAreStampedBeforeTheFirstFrame) {
 }
 
 TEST_F(SmallComponentsTest, RotateSpinsAboutYAtAHundredDegreesASecondOfScaledTime) {
-    engine::GameObject* g = nullptr;
+    engine::SceneObject* g = nullptr;
     Build([&] {
-        g = engine::GameObject::Create("Coin");
+        g = engine::SceneObject::Create("Coin");
         g->transform().SetEulerAngles({0, 30, 0});
         g->AddComponent<Rotate>();
     });
     Frames(30);  // half a second
-    auto* r = g->GetComponent<Rotate>();
+    auto* r = g->Get<Rotate>();
     EXPECT_NEAR(r->angle.y, 30 + 50, 0.01);
     engine::Time::SetTimeScale(0);
     Frames(30);

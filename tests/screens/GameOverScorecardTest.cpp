@@ -22,7 +22,7 @@ protected:
         ScreensFixture::SetUp();
         bridge_ = MakeBridge();
         World::Get().BeginBatch();
-        card_ = GameObject::Create("Scorecard")->AddComponent<GameOverScorecard>();
+        card_ = SceneObject::Create("Scorecard")->AddComponent<GameOverScorecard>();
         card_->ones = MakeText("Ones");
         card_->twos = MakeText("Twos");
         card_->threes = MakeText("Threes");
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(GameOverScorecardTest, TheOfferShowsTheInningsTallies) {
-    auto* d = GameObject::Create("DataManager")->AddComponent<DataManager>();
+    auto* d = SceneObject::Create("DataManager")->AddComponent<DataManager>();
     for (int runs : {1, 1, 1, 2, 4, 4, 6, 3, 0, 5}) d->RunsCounter(runs);
     d->SetTotalScore(57);
     RaiseGameOver();
@@ -63,12 +63,12 @@ TEST_F(GameOverScorecardTest, BestIsTheLargerOfTheDeviceAndThePostedBest) {
     };
     for (const Case& c : {Case{0, 40, 0, 40}, Case{90, 40, 0, 90}, Case{0, 40, 120, 120}, Case{75, 80, 60, 80}}) {
         Settings::SetInt("highScore", c.stored);
-        auto* d = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        auto* d = SceneObject::Create("DataManager")->AddComponent<DataManager>();
         d->SetTotalScore(c.total);
         bridge_->savedScore = c.posted;
         RaiseGameOver();
         EXPECT_EQ(card_->best->text(), std::to_string(c.best)) << c.stored << " " << c.total << " " << c.posted;
-        Destroy(&d->gameObject());
+        Destroy(&d->sceneObject());
         Frame();
     }
 }

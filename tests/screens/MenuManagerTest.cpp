@@ -40,17 +40,17 @@ struct MatchScreen {
     static MatchScreen Build(int total = 0) {
         MatchScreen s;
         World::Get().BeginBatch();
-        s.data = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        s.data = SceneObject::Create("DataManager")->AddComponent<DataManager>();
         s.data->TotalScore = total;
         s.pauseButton = screenstest::MakeButton("PauseButton");
         s.pausePanel = screenstest::MakePanel("PausePanel", false);
         s.countDown = screenstest::MakePanel("CountDownPanel", false);
         s.selection = screenstest::MakePanel("CharacterSelectionPanel", true);
-        s.pause = s.pausePanel->gameObject().AddComponent<PauseMenu>();
+        s.pause = s.pausePanel->sceneObject().AddComponent<PauseMenu>();
         s.pause->resumeButton = screenstest::MakeButton("Resume", &s.pausePanel->transform());
         s.pause->exitButton = screenstest::MakeButton("Exit", &s.pausePanel->transform());
         s.pause->pausePanel = s.pausePanel;
-        s.menu = GameObject::Create("MenuManager")->AddComponent<MenuManager>();
+        s.menu = SceneObject::Create("MenuManager")->AddComponent<MenuManager>();
         s.menu->pauseButton = s.pauseButton;
         s.menu->pausePanel = s.pausePanel;
         s.menu->countDownPanel = s.countDown;
@@ -98,7 +98,7 @@ TEST_F(MenuManagerTest, PausingSwapsTheButtonForThePanelAndResumingSwapsBack) {
 
 TEST_F(MenuManagerTest, StatesWithoutAScreenChangeLeaveEverythingAsItIs) {
     MatchScreen s = MatchScreen::Build();
-    s.pausePanel->gameObject().SetActive(true);
+    s.pausePanel->sceneObject().SetActive(true);
     for (State st : {State::StartMenu, State::StartGame, State::Restart}) {
         GameManager::ChangeGameState(st);
         EXPECT_TRUE(Active(s.pauseButton)) << static_cast<int>(st);
@@ -114,7 +114,7 @@ TEST_F(MenuManagerTest, StatesWithoutAScreenChangeLeaveEverythingAsItIs) {
 
 TEST_F(MenuManagerTest, TheInningsEndHandsTheTotalToTheOfferAndClearsTheScreen) {
     MatchScreen s = MatchScreen::Build(57);
-    s.countDown->gameObject().SetActive(true);
+    s.countDown->sceneObject().SetActive(true);
     LogCapture log;
     GameManager::ChangeGameState(State::GameOver);
     ASSERT_EQ(offers_.size(), 1u);
@@ -233,12 +233,12 @@ TEST_F(MenuManagerTest, LeavingThroughThePauseMenuDropsTheScoreAndRestoresTime) 
 
 TEST_F(MenuManagerTest, PauseMenuListenersFollowItsPanel) {
     MatchScreen s = MatchScreen::Build();
-    s.pausePanel->gameObject().SetActive(true);
-    s.pausePanel->gameObject().SetActive(false);
-    s.pausePanel->gameObject().SetActive(true);
+    s.pausePanel->sceneObject().SetActive(true);
+    s.pausePanel->sceneObject().SetActive(false);
+    s.pausePanel->sceneObject().SetActive(true);
     EXPECT_EQ(s.pause->resumeButton->onClick().listenerCount(), 1);
     EXPECT_EQ(s.pause->exitButton->onClick().listenerCount(), 1);
-    s.pausePanel->gameObject().SetActive(false);
+    s.pausePanel->sceneObject().SetActive(false);
     EXPECT_EQ(s.pause->resumeButton->onClick().listenerCount(), 0);
 }
 

@@ -18,7 +18,7 @@ protected:
         ScreensFixture::SetUp();
         ui::EventSystem::Install();  // reads the frame's input (the back key)
         World::Get().BeginBatch();
-        auto* root = GameObject::Create("Notification");
+        auto* root = SceneObject::Create("Notification");
         n_ = root->AddComponent<Notification>();
         n_->confirmButton = MakeButton("Confirm", &root->transform());
         n_->quitButton = MakeButton("Quit", &root->transform());
@@ -30,7 +30,7 @@ protected:
         Notification::NotificationClosedEvent.Clear();
         ScreensFixture::TearDown();
     }
-    bool Shown() const { return n_->gameObject().activeSelf(); }
+    bool Shown() const { return n_->sceneObject().IsActive(); }
 
     Notification* n_ = nullptr;
     std::vector<std::string> closed_;

@@ -20,7 +20,7 @@ class PagedHelpPanelTest : public screenstest::ScreensFixture {
 protected:
     Panel* Build(int pages) {
         World::Get().BeginBatch();
-        auto* root = GameObject::Create("Help");
+        auto* root = SceneObject::Create("Help");
         panel_ = root->AddComponent<Panel>();
         for (int i = 0; i < pages; ++i)
             panel_->tutorialScreens.push_back(Sprites::Solid("help_test_page_" + std::to_string(i), 64, 36));
@@ -90,9 +90,9 @@ TYPED_TEST(PagedHelpPanelTest, ShowingAgainStartsAtTheFirstPageWithOneListenerEa
     auto* p = this->Build(3);
     p->NextScreen();
     p->NextScreen();
-    p->gameObject().SetActive(false);
+    p->sceneObject().SetActive(false);
     EXPECT_EQ(p->nextButton->onClick().listenerCount(), 0);
-    p->gameObject().SetActive(true);
+    p->sceneObject().SetActive(true);
     this->ExpectAt(0, false, true);
     EXPECT_EQ(p->nextButton->onClick().listenerCount(), 1);
     EXPECT_EQ(p->previousButton->onClick().listenerCount(), 1);

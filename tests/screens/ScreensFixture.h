@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bridge/VexaBridge.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
@@ -24,30 +24,30 @@ namespace screenstest {
 
 // The run's bridge, as a guest (nothing is posted to PlayFab), held before its start.
 inline Velloran::VexaBridge* MakeBridge() {
-    auto* go = engine::GameObject::Create("VexaBridge");
+    auto* go = engine::SceneObject::Create("VexaBridge");
     auto* b = go->AddComponent<Velloran::VexaBridge>();
     b->SetEnabled(false);
     b->isGuest = true;
     return b;
 }
 inline engine::ui::Button* MakeButton(const std::string& name, engine::Transform* parent = nullptr) {
-    auto* go = engine::GameObject::Create(name, parent);
+    auto* go = engine::SceneObject::Create(name, parent);
     go->AddComponent<engine::ui::Image>();
     return go->AddComponent<engine::ui::Button>();
 }
 inline engine::ui::Image* MakePanel(const std::string& name, bool active = true,
                                     engine::Transform* parent = nullptr) {
-    auto* go = engine::GameObject::Create(name, parent);
+    auto* go = engine::SceneObject::Create(name, parent);
     auto* i = go->AddComponent<engine::ui::Image>();
     go->SetActive(active);
     return i;
 }
 inline engine::ui::Text* MakeText(const std::string& name, engine::Transform* parent = nullptr) {
-    return engine::GameObject::Create(name, parent)->AddComponent<engine::ui::Text>();
+    return engine::SceneObject::Create(name, parent)->AddComponent<engine::ui::Text>();
 }
 // A hidden popup with numbered labels, captioned buttons and images, instant to show and hide.
 inline engine::ui::UIPopup* MakePopup(const std::string& name, int labels, int buttons, int images) {
-    auto* root = engine::GameObject::Create(name);
+    auto* root = engine::SceneObject::Create(name);
     auto* p = root->AddComponent<engine::ui::UIPopup>();
     p->popupName = name;
     p->showAnimation.duration = 0;
@@ -62,7 +62,7 @@ inline engine::ui::UIPopup* MakePopup(const std::string& name, int labels, int b
     root->SetActive(false);
     return p;
 }
-inline bool Active(const engine::Component* c) { return c->gameObject().activeSelf(); }
+inline bool Active(const engine::Component* c) { return c->sceneObject().IsActive(); }
 
 
 class ScreensFixture : public testsupport::EngineFixture {

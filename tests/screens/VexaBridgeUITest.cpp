@@ -32,7 +32,7 @@ protected:
         SceneManager::Register("Game", [](Scene&) {});
         bridge_ = MakeBridge();
         World::Get().BeginBatch();
-        auto* root = GameObject::Create("Menus");
+        auto* root = SceneObject::Create("Menus");
         ui_ = root->AddComponent<VexaBridgeUI>();
         auto* t = &root->transform();
         ui_->guestLoginButton = MakeButton("GuestLogin", t);
@@ -45,9 +45,9 @@ protected:
         ui_->signUpButton = MakeButton("SignUp", t);
         ui_->usernameText = MakeText("Username", t);
         ui_->balanceText = MakeText("Balance", t);
-        auto* content = GameObject::Create("Rows", t);
+        auto* content = SceneObject::Create("Rows", t);
         ui_->leaderboardContentTransform = content->AddComponent<ui::RectTransform>();
-        auto* row = GameObject::Create("RowTemplate", t);
+        auto* row = SceneObject::Create("RowTemplate", t);
         row->AddComponent<ui::RectTransform>();
         auto* item = row->AddComponent<LeaderboardItemUI>();
         item->position = MakeText("Position", &row->transform());
@@ -70,8 +70,8 @@ protected:
     std::vector<std::string> Rows() const {
         std::vector<std::string> out;
         for (Transform* r : ui_->leaderboardContentTransform->transform().children()) {
-            if (r->gameObject().IsDestroyed()) continue;
-            auto* item = r->gameObject().GetComponent<LeaderboardItemUI>();
+            if (r->sceneObject().IsDestroyed()) continue;
+            auto* item = r->sceneObject().Get<LeaderboardItemUI>();
             out.push_back(item->position->text() + " " + item->displayName->text() + " " + item->scoreText->text());
         }
         return out;
@@ -161,8 +161,8 @@ TEST_F(VexaBridgeUITest, AGuestIsAskedBeforeLoggingOutAndCancelKeepsTheSession) 
     ASSERT_TRUE(yesNo_->IsVisible());
     EXPECT_EQ(yesNo_->GetLabel(0)->text(), "Guest Mode");
     EXPECT_EQ(yesNo_->GetLabel(1)->text(), "You will lose all your Zindles, when you logout. Proceed?");
-    EXPECT_EQ(yesNo_->GetButton(0)->gameObject().GetComponentInChildren<ui::Text>(true)->text(), "Logout");
-    EXPECT_EQ(yesNo_->GetButton(1)->gameObject().GetComponentInChildren<ui::Text>(true)->text(), "Cancel");
+    EXPECT_EQ(yesNo_->GetButton(0)->sceneObject().FindInChildren<ui::Text>(true)->text(), "Logout");
+    EXPECT_EQ(yesNo_->GetButton(1)->sceneObject().FindInChildren<ui::Text>(true)->text(), "Cancel");
     yesNo_->GetButton(1)->Press();
     EXPECT_FALSE(yesNo_->IsVisible());
     EXPECT_TRUE(ui::Navigation::History().empty());
@@ -276,7 +276,7 @@ TEST_F(VexaBridgeUITest, DisablingDropsEveryListenerOfTheSixButtonsAndEverySubsc
     ui_->SetEnabled(false);
     for (ui::Button* b : {ui_->guestLoginButton, ui_->loginButton, ui_->logoutButton, ui_->playButton,
                           ui_->howToPlayButton, ui_->vexaLinkButton})
-        EXPECT_EQ(b->onClick().listenerCount(), 0) << b->gameObject().name();
+        EXPECT_EQ(b->onClick().listenerCount(), 0) << b->sceneObject().name();
     EXPECT_EQ(ui_->leaderboardButton->onClick().listenerCount(), 1);
     EXPECT_EQ(ui_->signUpButton->onClick().listenerCount(), 0);
     VexaBridge::OnBalanceUpdated.Raise(5);

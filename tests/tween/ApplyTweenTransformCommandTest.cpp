@@ -12,12 +12,12 @@ namespace {
 
 class ApplyTweenTransformCommandTest : public tweentest::TweenFixture {
 protected:
-    engine::GameObject* camera = nullptr;
+    engine::SceneObject* camera = nullptr;
     TweenTransforms* glideIn = nullptr;
     TweenTransforms* glideOut = nullptr;
     void SetUp() override {
         TweenFixture::SetUp();
-        camera = engine::GameObject::Create("Main Camera");
+        camera = engine::SceneObject::Create("Main Camera");
         camera->transform().SetPosition({0, 0, -8});
         glideIn = camera->AddComponent<TweenTransforms>();
         glideOut = camera->AddComponent<TweenTransforms>();

@@ -1,6 +1,6 @@
 #include "MapArchive.h"
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 
@@ -13,8 +13,8 @@ std::string MapArchive::Key(std::string_view name) const {
     return key;
 }
 
-void MapArchive::Reference(std::string_view name, engine::GameObject* current,
-                           std::function<void(engine::GameObject*)> assign) {
+void MapArchive::Reference(std::string_view name, engine::SceneObject* current,
+                           std::function<void(engine::SceneObject*)> assign) {
     const std::string key = Key(name) + "@ref";
     if (!reading_) {
         values[key] = current ? current->name() : std::string();

@@ -38,8 +38,8 @@ public:
     void Field(std::string_view name, engine::Color& v) override { Io(name, v); }
     using engine::Archive::Field;
 
-    void Reference(std::string_view name, engine::GameObject* current,
-                   std::function<void(engine::GameObject*)> assign) override;
+    void Reference(std::string_view name, engine::SceneObject* current,
+                   std::function<void(engine::SceneObject*)> assign) override;
     bool BeginObject(std::string_view name) override;
     void EndObject() override { path_.pop_back(); }
     int BeginArray(std::string_view name, int lengthWhenWriting) override;
@@ -63,7 +63,7 @@ private:
 
     bool reading_ = false;
     std::vector<std::string> path_;
-    std::vector<std::pair<std::string, std::function<void(engine::GameObject*)>>> pending_;
+    std::vector<std::pair<std::string, std::function<void(engine::SceneObject*)>>> pending_;
 };
 
 }  // namespace tweentest

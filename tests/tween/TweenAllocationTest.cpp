@@ -110,12 +110,12 @@ TEST_F(TweenAllocationTest, PlayingTweensOfEveryKindAllocateNothingPerFrame) {
         value->myTweenType = style;
         tweens.push_back(value);
 
-        auto* faded = engine::GameObject::Create("Faded");
+        auto* faded = engine::SceneObject::Create("Faded");
         faded->AddComponent<engine::ui::CanvasGroup>();
         faded->AddComponent<engine::ui::Text>();
         tweens.push_back(faded->AddComponent<TweenAlpha>());
 
-        auto* tinted = engine::GameObject::Create("Tinted");
+        auto* tinted = engine::SceneObject::Create("Tinted");
         tinted->AddComponent<engine::ui::Image>();
         tinted->AddComponent<engine::SpriteRenderer>();
         tweens.push_back(tinted->AddComponent<TweenColor>());

@@ -30,7 +30,7 @@ protected:
 
     // Visuals first, then the tween, which looks its targets up when it is created.
     TweenAlpha* Build(Visuals v) {
-        auto* go = engine::GameObject::Create("Visual");
+        auto* go = engine::SceneObject::Create("Visual");
         const Color tint{0.2f, 0.4f, 0.6f, 1};
         canvas = v.canvas ? go->AddComponent<engine::ui::CanvasGroup>() : nullptr;
         image = v.image ? go->AddComponent<engine::ui::Image>() : nullptr;
@@ -138,7 +138,7 @@ TEST_F(TweenAlphaTest, NothingIsWrittenDuringTheDelayAndStopWritesTheEndValue) {
 }
 
 TEST_F(TweenAlphaTest, ASpriteRendererIsATargetToo) {
-    auto* go = engine::GameObject::Create("Sprite");
+    auto* go = engine::SceneObject::Create("Sprite");
     auto* sprite = go->AddComponent<engine::SpriteRenderer>();
     auto* t = go->AddComponent<TweenAlpha>();
     EXPECT_EQ(t->renderAlpha, sprite);

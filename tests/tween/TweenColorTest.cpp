@@ -17,7 +17,7 @@ protected:
     engine::SpriteRenderer* renderer = nullptr;
 
     TweenColor* Build(bool withImage, bool withText, bool withRenderer) {
-        auto* go = engine::GameObject::Create("Coloured");
+        auto* go = engine::SceneObject::Create("Coloured");
         image = withImage ? go->AddComponent<engine::ui::Image>() : nullptr;
         text = withText ? go->AddComponent<engine::ui::Text>() : nullptr;
         renderer = withRenderer ? go->AddComponent<engine::SpriteRenderer>() : nullptr;

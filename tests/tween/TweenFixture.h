@@ -3,7 +3,7 @@
 // curve values compare exactly.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "support/EngineFixture.h"
 #include "tween/TweenBase.h"
 
@@ -26,7 +26,7 @@ protected:
 
     template <class T>
     static T* Make(const char* name = "Tween") {
-        return engine::GameObject::Create(name)->AddComponent<T>();
+        return engine::SceneObject::Create(name)->AddComponent<T>();
     }
 
     // Steps n frames of kStep seconds (or dt).

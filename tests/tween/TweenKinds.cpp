@@ -1,6 +1,6 @@
 #include "TweenKinds.h"
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenColor.h"
 #include "tween/TweenTransforms.h"
@@ -15,7 +15,7 @@ namespace {
 
 template <class T>
 T* On(const char* name) {
-    return engine::GameObject::Create(name)->AddComponent<T>();
+    return engine::SceneObject::Create(name)->AddComponent<T>();
 }
 
 template <class T>

@@ -393,10 +393,10 @@ TEST_P(PlayStyleTest, ATweenOnAnInactiveObjectDoesNotAdvance) {
     TweenBase* t = MakeTween(Style::Single);
     t->Begin();
     Step(1);
-    t->gameObject().SetActive(false);
+    t->sceneObject().SetActive(false);
     Step(3);
     EXPECT_EQ(t->timer, 0.125f);
-    t->gameObject().SetActive(true);
+    t->sceneObject().SetActive(true);
     Step(1);
     EXPECT_EQ(t->timer, 0.25f);
 }

@@ -125,7 +125,7 @@ TEST_F(TweenSettingsTest, ASequenceListsItsTweensByReference) {
 }
 
 TEST_F(TweenSettingsTest, AlphaTargetsAreLookedUpWhateverTheSceneSet) {
-    auto* elsewhere = engine::GameObject::Create("Elsewhere");
+    auto* elsewhere = engine::SceneObject::Create("Elsewhere");
     auto* otherRenderer = elsewhere->AddComponent<engine::MeshRenderer>();
     auto* otherImage = elsewhere->AddComponent<engine::ui::Image>();
     // Scene loads set every field before any creation step runs.
@@ -149,7 +149,7 @@ TEST_F(TweenSettingsTest, RegisteredTypesAreMadeByNameAndTheirOperationsCalledBy
         EXPECT_EQ(engine::ComponentRegistry::NameOf(*made), name);
     }
 
-    auto* go = engine::GameObject::Create("Animated");
+    auto* go = engine::SceneObject::Create("Animated");
     auto* fade = go->AddComponent<TweenValue>();
     auto* move = go->AddComponent<TweenTransforms>();
     move->endVector = {0, 1, 0};
@@ -170,7 +170,7 @@ TEST_F(TweenSettingsTest, RegisteredTypesAreMadeByNameAndTheirOperationsCalledBy
     EXPECT_EQ(engine::ComponentRegistry::Invoke(*go, "Begin"), 2);
     EXPECT_EQ(engine::ComponentRegistry::Invoke(*go, "UpdateTransformProperty"), 1);
 
-    auto* group = engine::GameObject::Create("Group")->AddComponent<TweenSequence>();
+    auto* group = engine::SceneObject::Create("Group")->AddComponent<TweenSequence>();
     auto* member = Make<TweenValue>();
     group->tweenSequence = {member};
     for (const char* op :

@@ -58,10 +58,10 @@ TEST_F(TweenTransformsTest, EachPropertyReceivesTheValue) {
         SCOPED_TRACE("property " + std::to_string(static_cast<int>(c.prop)));
         ResetEngine();
         // A moved, turned parent makes world and local values differ.
-        auto* parent = engine::GameObject::Create("Parent");
+        auto* parent = engine::SceneObject::Create("Parent");
         parent->transform().SetLocalPosition({10, 0, 0});
         parent->transform().SetLocalEulerAngles({0, 0, 90});
-        auto* child = engine::GameObject::Create("Child", &parent->transform());
+        auto* child = engine::SceneObject::Create("Child", &parent->transform());
         auto* t = child->AddComponent<TweenTransforms>();
         t->TweenTransformProperty = c.prop;
         t->startingVector = {0, 0, 0};

@@ -98,7 +98,7 @@ TEST_F(AuthorizationTest, TheDevelopmentHostSignsInWithThePanelAndTheBrowser) {
     EXPECT_EQ(starts, 1);
     ASSERT_EQ(browserOpened.size(), 1u);
     EXPECT_EQ(browserOpened[0].find(Services().BaseUrl() + "/access-token?app_id=" + AppId() + "&app_key="), 0u);
-    EXPECT_EQ(engine::FindObjectsOfType<ZindlesEditor>(true).size(), 1u);
+    EXPECT_EQ(engine::FindAll<ZindlesEditor>(true).size(), 1u);
     Settle();
     EXPECT_TRUE(pagesOpened.empty());
     EXPECT_EQ(answers.Total(), 0);

@@ -91,8 +91,8 @@ TEST_F(BrowserTest, TheAuthorizationPageReturnsACodeThatSignsTheUserIn) {
     EXPECT_NE(Stored(Constants::REFRESH_TOKEN_KEY), "");
     EXPECT_TRUE(Z().session->DoesHaveAccessToken());
     // The view hid on the deep link and went with its object.
-    RunPaced([] { return engine::FindObjectsOfType<ZindlesWebView>(true).empty(); }, std::chrono::seconds(5));
-    EXPECT_TRUE(engine::FindObjectsOfType<ZindlesWebView>(true).empty());
+    RunPaced([] { return engine::FindAll<ZindlesWebView>(true).empty(); }, std::chrono::seconds(5));
+    EXPECT_TRUE(engine::FindAll<ZindlesWebView>(true).empty());
 
     Answers details;
     Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());

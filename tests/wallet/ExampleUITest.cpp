@@ -2,7 +2,7 @@
 // and what each wallet operation writes to its on-screen log.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -32,8 +32,8 @@ protected:
 
     // Presses the screen's button with this label, as the player would: greyed ones do nothing.
     void Press(const std::string& label) {
-        for (auto* b : engine::FindObjectsOfType<engine::ui::Button>(true))
-            if (b->gameObject().name() == label) return b->Press();
+        for (auto* b : engine::FindAll<engine::ui::Button>(true))
+            if (b->sceneObject().name() == label) return b->Press();
         FAIL() << "no button " << label;
     }
     std::string Console() const { return ui->debugConsole->text(); }
@@ -249,7 +249,7 @@ TEST_F(ExampleUITest, AnAmountThatIsNoInt32StartsNoTransfer) {
 
 TEST_F(ExampleUITest, CallbacksThatArriveAfterTheScreenIsGoneAreDropped) {
     Press("Authorize guest");
-    engine::Destroy(&ui->gameObject());
+    engine::Destroy(&ui->sceneObject());
     ui = nullptr;
     Settle();
     EXPECT_TRUE(Z().IsAuthorized());

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "engine/ui/InputField.h"
@@ -43,7 +43,7 @@ protected:
         return token;
     }
     static bool PanelOpen() {
-        auto* panel = engine::FindObjectOfType<ZindlesEditor>(true);
+        auto* panel = engine::FindFirst<ZindlesEditor>(true);
         return panel && !panel->IsDestroyed();
     }
 };
@@ -51,7 +51,7 @@ protected:
 TEST_F(ZindlesEditorTest, OpeningThePanelSendsTheBrowserToTheTokenPage) {
     ZindlesEditor* panel = ZindlesEditor::Open();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->gameObject().name(), ZindlesEditor::RESOURCE_NAME);
+    EXPECT_EQ(panel->sceneObject().name(), ZindlesEditor::RESOURCE_NAME);
     EXPECT_EQ(ZindlesEditor::Create(), panel);  // one at a time
     ASSERT_EQ(browserOpened.size(), 1u);
     EXPECT_EQ(browserOpened[0], Services().BaseUrl() + "/access-token?app_id=" + Services().Config("wallet.app_id") +

@@ -4,7 +4,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Configuration.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "wallet/ModuleManager.h"
 #include "wallet/RegisterWalletComponents.h"
 #include "wallet/Zindles.h"
@@ -29,7 +29,7 @@ TEST_F(ZindlesInitTest, CreatesTheClientUnderItsObjectAndSurvivesLoads) {
     ASSERT_NE(ZindlesInit::Instance, nullptr);
     EXPECT_EQ(Zindles::Instance, &z);
     EXPECT_EQ(ZindlesInit::CreatedClient(), &z);
-    EXPECT_EQ(z.gameObject().name(), "Zindles");
+    EXPECT_EQ(z.sceneObject().name(), "Zindles");
     EXPECT_EQ(z.transform().parent(), &ZindlesInit::Instance->transform());
     EXPECT_EQ(ZindlesInit::Instance->APP_ID, "app-1");
     EXPECT_EQ(ZindlesInit::Instance->ETHEREUM_ADDRESS, "0xgame");
@@ -37,7 +37,7 @@ TEST_F(ZindlesInitTest, CreatesTheClientUnderItsObjectAndSurvivesLoads) {
     EXPECT_TRUE(z.currentTransferAPIRequests.empty());
     EXPECT_EQ(z.CurrentUser(), nullptr);
     EXPECT_FALSE(z.IsAuthorized());
-    EXPECT_EQ(ZindlesInit::Instance->gameObject().scene(), &engine::World::Get().persistentScene());
+    EXPECT_EQ(ZindlesInit::Instance->sceneObject().scene(), &engine::World::Get().persistentScene());
 }
 
 TEST_F(ZindlesInitTest, EmptyCredentialsLogThreeErrorsInOrderAndStillCreateTheClient) {
@@ -116,17 +116,17 @@ TEST_F(ZindlesInitTest, AuthorizationHeaderIsANewDictionaryOnEveryRead) {
 TEST_F(ZindlesInitTest, ASecondConfigurationIsIgnored) {
     Zindles& first = CreateClient();
     ZindlesInit* init = ZindlesInit::Instance;
-    engine::GameObject::Create("ZindlesInit")->AddComponent<ZindlesInit>();
+    engine::SceneObject::Create("ZindlesInit")->AddComponent<ZindlesInit>();
     Frame();
     EXPECT_EQ(ZindlesInit::Instance, init);
     EXPECT_EQ(Zindles::Instance, &first);
-    EXPECT_EQ(engine::FindObjectsOfType<ZindlesInit>(true).size(), 1u);
-    EXPECT_EQ(engine::FindObjectsOfType<Zindles>(true).size(), 1u);
+    EXPECT_EQ(engine::FindAll<ZindlesInit>(true).size(), 1u);
+    EXPECT_EQ(engine::FindAll<Zindles>(true).size(), 1u);
 }
 
 TEST_F(ZindlesInitTest, InstancesAreClearedWithTheirObjects) {
     CreateClient();
-    engine::Destroy(&ZindlesInit::Instance->gameObject());
+    engine::Destroy(&ZindlesInit::Instance->sceneObject());
     Frame();
     EXPECT_EQ(ZindlesInit::Instance, nullptr);
     EXPECT_EQ(Zindles::Instance, nullptr);

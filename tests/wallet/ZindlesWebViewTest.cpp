@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "wallet/support/WalletFixture.h"
 #include "webview/HeadlessWebView.h"
@@ -29,7 +29,7 @@ protected:
 TEST_F(ZindlesWebViewTest, OpensAFullScreenPageSlidingInFromTheBottom) {
     ZindlesWebView* page = ZindlesWebView::OpenURL("https://wallet.example/oauth/authorize?x=1");
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->gameObject().name(), "ZindlesWebView");
+    EXPECT_EQ(page->sceneObject().name(), "ZindlesWebView");
     HeadlessWebView& view = ViewOf(page);
     EXPECT_EQ(view.Loads(), std::vector<std::string>{"https://wallet.example/oauth/authorize?x=1"});
     EXPECT_EQ(view.Frame(), (webview::Rect{0, 0, 720, 1280}));
@@ -56,7 +56,7 @@ TEST_F(ZindlesWebViewTest, ARedirectToTheGameGoesToTheHandlerThenHidesTheView) {
     EXPECT_EQ(deepLinks, (std::vector<std::pair<std::string, bool>>{{"com.velloran.bastrow://cb?code=abc", false}}));
     Frame();
     EXPECT_TRUE(LiveViews().empty());
-    EXPECT_TRUE(engine::FindObjectsOfType<ZindlesWebView>(true).empty());
+    EXPECT_TRUE(engine::FindAll<ZindlesWebView>(true).empty());
 }
 
 TEST_F(ZindlesWebViewTest, OtherPagesStayInTheView) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Assets.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector2;
 using engine::ui::Image;
 using engine::ui::RectTransform;
@@ -33,8 +33,8 @@ constexpr int kWidth = 1056, kHeight = 594;
 const Color kWhite{1, 1, 1, 1};
 const Color kGold{1, 0.83f, 0.3f, 1};
 
-GameObject* Element(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* g = GameObject::Create(name, &parent.transform());
+SceneObject* Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
+    SceneObject* g = SceneObject::Create(name, &parent.transform());
     auto* rt = g->AddComponent<RectTransform>();
     rt->SetAnchorMin(anchor);
     rt->SetAnchorMax(anchor);
@@ -44,7 +44,7 @@ GameObject* Element(GameObject& parent, const std::string& name, Vector2 anchor,
     return g;
 }
 
-Image* Picture(GameObject& parent, const std::string& sprite, Vector2 anchor, Vector2 pos, Vector2 size,
+Image* Picture(SceneObject& parent, const std::string& sprite, Vector2 anchor, Vector2 pos, Vector2 size,
                bool sliced = false) {
     auto* i = Element(parent, sprite, anchor, pos, size)->AddComponent<Image>();
     i->SetSprite(engine::Sprites::Get(sprite));
@@ -54,13 +54,13 @@ Image* Picture(GameObject& parent, const std::string& sprite, Vector2 anchor, Ve
 }
 
 // A sprite drawn at its own pixel size times scale, centred at pos from the page's centre.
-Image* Figure(GameObject& parent, const std::string& sprite, Vector2 pos, float scale) {
+Image* Figure(SceneObject& parent, const std::string& sprite, Vector2 pos, float scale) {
     const engine::Sprite* s = engine::Sprites::Get(sprite);
     Vector2 size = s ? Vector2{s->rect.width * scale, s->rect.height * scale} : Vector2{10, 10};
     return Picture(parent, sprite, {0.5f, 0.5f}, pos, size);
 }
 
-Text* Words(GameObject& parent, const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size, int fontSize,
+Text* Words(SceneObject& parent, const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size, int fontSize,
             Color color, bool bold = true) {
     auto* t = Element(parent, "Text", anchor, pos, size)->AddComponent<Text>();
     t->SetText(text);
@@ -73,8 +73,8 @@ Text* Words(GameObject& parent, const std::string& text, Vector2 anchor, Vector2
 }
 
 // The common frame: the ground, a title ribbon and a caption panel at the foot.
-GameObject& Page(const std::string& title, const std::string& caption) {
-    GameObject* root = GameObject::Create("Page");
+SceneObject& Page(const std::string& title, const std::string& caption) {
+    SceneObject* root = SceneObject::Create("Page");
     auto* canvas = root->AddComponent<engine::ui::Canvas>();
     canvas->SetReferenceResolution({kWidth, kHeight});
     root->AddComponent<RectTransform>()->StretchToParent();
@@ -94,7 +94,7 @@ using Builder = std::function<void()>;
 const std::vector<Builder>& Pages() {
     static const std::vector<Builder> pages = {
         [] {
-            GameObject& p = Page("TAP TO SWING", "Tap anywhere on the screen to swing the bat as the ball reaches you.");
+            SceneObject& p = Page("TAP TO SWING", "Tap anywhere on the screen to swing the bat as the ball reaches you.");
             Figure(p, "stumps", {-250, 40}, 1.1f);
             Figure(p, "batsman_a_idle_0", {-150, 10}, 1.5f);
             Figure(p, "ball", {60, 40}, 1.6f);
@@ -102,7 +102,7 @@ const std::vector<Builder>& Pages() {
             Words(p, "TAP!", {0.5f, 0.5f}, {230, -80}, {240, 70}, 52, kGold);
         },
         [] {
-            GameObject& p = Page("PERFECT TIMING",
+            SceneObject& p = Page("PERFECT TIMING",
                                  "Meet the ball at the perfect moment for a PERFECT SHOT! A perfect shot is never "
                                  "caught; swing too early and a fielder may catch you out.");
             Figure(p, "batsman_b_shot3_lofted_2", {-170, 0}, 1.35f);
@@ -110,7 +110,7 @@ const std::vector<Builder>& Pages() {
             Words(p, "PERFECT SHOT!", {0.5f, 0.5f}, {190, 20}, {460, 100}, 56, kGold);
         },
         [] {
-            GameObject& p = Page("TAKE AIM",
+            SceneObject& p = Page("TAKE AIM",
                                  "The arrow beside you turns back and forth. Where it points when bat meets ball "
                                  "is where the ball flies.");
             Figure(p, "batsman_a_idle_0", {-170, 10}, 1.5f);
@@ -118,7 +118,7 @@ const std::vector<Builder>& Pages() {
             Words(p, "\u21BB", {0.5f, 0.5f}, {220, 20}, {200, 200}, 140, kWhite, false);
         },
         [] {
-            GameObject& p = Page("RUNS AND OUTS",
+            SceneObject& p = Page("RUNS AND OUTS",
                                  "Zones and boundaries score 1, 2, 3, 4 or 6 runs. Let a ball hit the stumps, or "
                                  "get caught, and you are out.");
             const char* badges[] = {"badge_1", "badge_2", "badge_3", "badge_4", "badge_6"};
@@ -127,7 +127,7 @@ const std::vector<Builder>& Pages() {
             Figure(p, "stumps_broken", {420, 10}, 1.2f);
         },
         [] {
-            GameObject& p = Page("EXTRA LIFE",
+            SceneObject& p = Page("EXTRA LIFE",
                                  "Out? Pay Zindles from your wallet for an extra life and bat on with your score. "
                                  "Sign in to put your best innings on the leaderboard.");
             Figure(p, "ui_coin", {-230, 30}, 1.3f);

@@ -339,7 +339,7 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         m["clip"] = plan.music;
         m["volume"] = 0.35f;
         m["loop"] = true;
-        m["playOnAwake"] = true;
+        m["playWhenEnabled"] = true;
         auto& am = s.Component(audio, "AudioManager");
         am["sfxSource"] = sfx;
         am["bgmSource"] = music;

@@ -4,7 +4,7 @@
 //   bastrow-scene normalize FILE [-o OUT] [--force] writes the file back in normal form
 //   bastrow-scene tween FILE OBJECT COMMAND [--index N] [-o OUT]
 //        applies a transform tween's editing command, e.g. CopyTransformTo=StartingVector
-// Components are built but never woken: no Awake, OnEnable or Start runs.
+// Components are built but never woken: no OnCreate, OnEnabled or Start runs.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +15,7 @@
 #include "app/GameContent.h"
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/scene/SceneFile.h"
@@ -58,11 +58,11 @@ int List(const std::string& path) {
     auto r = LoadAsleep(path);
     PrintProblems(r);
     if (!r.ok) return 1;
-    for (engine::GameObject* o : r.objects) {
+    for (engine::SceneObject* o : r.objects) {
         int depth = 0;
         for (auto* t = o->transform().parent(); t; t = t->parent()) ++depth;
         std::cout << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o->name()
-                  << (o->activeSelf() ? "" : " (inactive)") << "  layer " << o->layer() << ":";
+                  << (o->IsActive() ? "" : " (inactive)") << "  layer " << o->layer() << ":";
         for (const auto& c : o->components()) std::cout << " " << engine::ComponentRegistry::NameOf(*c);
         std::cout << "\n";
     }

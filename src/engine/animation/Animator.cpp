@@ -5,7 +5,7 @@
 
 #include "engine/Archive.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/animation/AnimationFile.h"
@@ -42,7 +42,7 @@ void Animator::RestartLayers() {
     for (std::size_t i = 0; i < layers_.size(); ++i) Enter(i, controller_->layers[i].defaultStateIndex);
 }
 
-void Animator::OnEnable() {
+void Animator::OnEnabled() {
     if (!controller_) return;
     for (std::size_t i = 0; i < parameters_.size(); ++i)
         if (controller_->parameters[i].type == AnimatorControllerParameterType::Trigger) parameters_[i] = 0;
@@ -50,7 +50,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update() {
-    Advance(Time::deltaTime());
+    Advance(Time::frameTime());
 }
 
 void Animator::Serialize(Archive& a) {
@@ -70,7 +70,7 @@ int Animator::ParameterIndex(std::string_view name, AnimatorControllerParameterT
                              const char* op) const {
     int i = controller_ ? controller_->FindParameter(name) : -1;
     if (i < 0 || controller_->parameters[static_cast<std::size_t>(i)].type != type) {
-        Log::Warning(std::string("Animator on \"") + gameObject().name() + "\": " + op + " on " +
+        Log::Warning(std::string("Animator on \"") + sceneObject().name() + "\": " + op + " on " +
                      (i < 0 ? "unknown parameter \"" : "parameter of another type \"") + std::string(name) +
                      "\"");
         return -1;
@@ -109,7 +109,7 @@ void Animator::Play(std::string_view stateName, int layer) {
             }
         }
     }
-    Log::Warning("Animator on \"" + gameObject().name() + "\": no state \"" + std::string(stateName) +
+    Log::Warning("Animator on \"" + sceneObject().name() + "\": no state \"" + std::string(stateName) +
                  "\" to play");
 }
 
@@ -231,9 +231,9 @@ bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
     for (const auto& e : clip.events) {
         if (e.time > to) break;
         if (e.time < from || (e.time == from && !includeFrom)) continue;
-        if (ComponentRegistry::Invoke(gameObject(), e.functionName) == 0)
+        if (ComponentRegistry::Invoke(sceneObject(), e.functionName) == 0)
             WarnOnce("Animation event \"" + e.functionName + "\" of clip \"" + clip.name + "\" on \"" +
-                     gameObject().name() + "\" has no receiver");
+                     sceneObject().name() + "\" has no receiver");
         // The handler may have played another state, or disabled or deactivated us.
         if (entries_ != entries || !Running()) return false;
     }
@@ -300,7 +300,7 @@ void Animator::ApplyCurve(const AnimationCurve& curve, float time, int& spriteKe
     if (curve.keys.empty()) return;
     Transform* t = curve.path.empty() ? &transform() : transform().Find(curve.path);
     if (!t) {
-        WarnOnce("Animation on \"" + gameObject().name() + "\": no child \"" + curve.path + "\"");
+        WarnOnce("Animation on \"" + sceneObject().name() + "\": no child \"" + curve.path + "\"");
         return;
     }
     const float v = curve.Evaluate(time);
@@ -332,18 +332,18 @@ void Animator::ApplyCurve(const AnimationCurve& curve, float time, int& spriteKe
             break;
         case AnimatedProperty::Active: {
             bool on = v >= 0.5f;
-            if (t->gameObject().activeSelf() != on) t->gameObject().SetActive(on);
+            if (t->sceneObject().IsActive() != on) t->sceneObject().SetActive(on);
             break;
         }
         case AnimatedProperty::Opacity: {
-            GameObject& g = t->gameObject();
-            if (auto* group = g.GetComponent<ui::CanvasGroup>()) {
+            SceneObject& g = t->sceneObject();
+            if (auto* group = g.Get<ui::CanvasGroup>()) {
                 group->SetAlpha(v);
-            } else if (auto* sprite = g.GetComponent<SpriteRenderer>()) {
+            } else if (auto* sprite = g.Get<SpriteRenderer>()) {
                 Color c = sprite->color();
                 c.a = v;
                 sprite->SetColor(c);
-            } else if (auto* graphic = g.GetComponent<ui::Graphic>()) {
+            } else if (auto* graphic = g.Get<ui::Graphic>()) {
                 Color c = graphic->color();
                 c.a = v;
                 graphic->SetColor(c);
@@ -354,7 +354,7 @@ void Animator::ApplyCurve(const AnimationCurve& curve, float time, int& spriteKe
             int key = curve.KeyIndexAt(time);
             if (key == spriteKey || key < 0 || static_cast<std::size_t>(key) >= curve.sprites.size()) break;
             spriteKey = key;  // looked up only when the key changes
-            auto* renderer = t->gameObject().GetComponent<SpriteRenderer>();
+            auto* renderer = t->sceneObject().Get<SpriteRenderer>();
             if (!renderer) break;
             const std::string& name = curve.sprites[static_cast<std::size_t>(key)];
             if (name.empty()) {
@@ -362,7 +362,7 @@ void Animator::ApplyCurve(const AnimationCurve& curve, float time, int& spriteKe
             } else if (const Sprite* sprite = Sprites::Get(name)) {
                 renderer->SetSprite(sprite);
             } else {
-                WarnOnce("Animation on \"" + gameObject().name() + "\": no sprite \"" + name + "\"");
+                WarnOnce("Animation on \"" + sceneObject().name() + "\": no sprite \"" + name + "\"");
             }
             break;
         }

@@ -53,7 +53,7 @@ public:
     // Scene fields: "controller" (a file name in assets/animations, without ".json"), "speed".
     void Serialize(Archive& a) override;
     // Enabled again, it starts over in the default states; integers keep their values.
-    void OnEnable() override;
+    void OnEnabled() override;
     void Update() override;
 
 private:
@@ -77,7 +77,7 @@ private:
     float NormalizedTime(std::size_t layer) const;
     const AnimatorState* StateOf(std::size_t layer) const;
     int ParameterIndex(std::string_view name, AnimatorControllerParameterType type, const char* op) const;
-    bool Running() const { return isActiveAndEnabled() && !IsDestroyed(); }
+    bool Running() const { return IsEnabledInScene() && !IsDestroyed(); }
     void WarnOnce(const std::string& message);
 
     std::shared_ptr<const AnimatorController> controller_;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
 
@@ -38,7 +38,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
     if (!clip) {
-        Log::Warning("PlayOneShot on \"" + gameObject().name() + "\" without a clip");
+        Log::Warning("PlayOneShot on \"" + sceneObject().name() + "\" without a clip");
         return;
     }
     AudioBackend& b = AudioBackend::Current();
@@ -64,15 +64,15 @@ void AudioSource::Serialize(Archive& a) {
     a.Field("volume", volume_);
     a.Field("loop", loop_);
     a.Field("mute", mute_);
-    a.Field("playOnAwake", playOnAwake_);
+    a.Field("playWhenEnabled", playWhenEnabled_);
     if (a.IsReading()) volume_ = std::clamp(volume_, 0.0f, 1.0f);
 }
 
-void AudioSource::OnEnable() {
-    if (playOnAwake_ && clip_) Play();
+void AudioSource::OnEnabled() {
+    if (playWhenEnabled_ && clip_) Play();
 }
 
-void AudioSource::OnDisable() {
+void AudioSource::OnDisabled() {
     Stop();
 }
 

@@ -26,8 +26,8 @@ public:
     // A muted source goes on playing, silently.
     bool mute() const { return mute_; }
     void SetMute(bool mute);
-    bool playOnAwake() const { return playOnAwake_; }
-    void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
+    bool playWhenEnabled() const { return playWhenEnabled_; }
+    void SetPlayWhenEnabled(bool play) { playWhenEnabled_ = play; }
 
     // Starts the clip from its beginning, replacing the main clip playing.
     void Play();
@@ -38,10 +38,10 @@ public:
     // Whether the main clip is playing (one-shots don't count).
     bool isPlaying() const;
 
-    // Scene fields: "clip" (a sound name), "volume", "loop", "mute", "playOnAwake".
+    // Scene fields: "clip" (a sound name), "volume", "loop", "mute", "playWhenEnabled".
     void Serialize(Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     float Effective(float scale) const { return mute_ ? 0.0f : volume_ * scale; }
@@ -54,7 +54,7 @@ private:
     float volume_ = 1;
     bool loop_ = false;
     bool mute_ = false;
-    bool playOnAwake_ = false;
+    bool playWhenEnabled_ = false;
     AudioBackend::Voice main_ = 0;
     std::vector<OneShot> oneShots_;
     std::string missingClip_;

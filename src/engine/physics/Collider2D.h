@@ -1,7 +1,7 @@
 #pragma once
 // A 2D shape on its object's collision layer. Trigger colliders report overlaps: one
-// OnTriggerEnter2D when another collider starts touching, one OnTriggerStay2D per physics
-// step while it keeps touching and OnTriggerExit2D when it stops; every enabled component
+// OnTriggerEnter when another collider starts touching, one OnTriggerStay per physics
+// step while it keeps touching and OnTriggerExit when it stops; every enabled component
 // on both objects receives them. A pair reports only when at least one side is a trigger.
 #include <cstdint>
 
@@ -31,8 +31,8 @@ public:
 
     void Serialize(Archive& a) override;
     // Adds and removes the body.
-    void OnEnable() final;
-    void OnDisable() final;
+    void OnEnabled() final;
+    void OnDisabled() final;
 
 protected:
     Collider2D() = default;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -89,7 +89,7 @@ public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         const Body& ba = S().bodies[static_cast<std::size_t>(SlotOf(a))];
         const Body& bb = S().bodies[static_cast<std::size_t>(SlotOf(b))];
-        if (&ba.collider->gameObject() == &bb.collider->gameObject()) return false;
+        if (&ba.collider->sceneObject() == &bb.collider->sceneObject()) return false;
         return (S().collides[ba.layer] >> bb.layer) & 1u;
     }
 };
@@ -150,7 +150,7 @@ void MakeFixture(Body& b, int slot) {
 // sleeping bodies and keeps their touching state, which cannot have changed.
 void Place(Body& b, int slot, bool refilter) {
     Pose pose = PoseOf(*b.collider);
-    int layer = b.collider->gameObject().layer();
+    int layer = b.collider->sceneObject().layer();
     if (layer != b.layer) {
         b.layer = layer;
         refilter = true;
@@ -174,20 +174,20 @@ void DeliverTo(Report kind, int selfSlot, std::uint64_t selfSerial, int otherSlo
     Collider2D* self = Live(selfSlot, selfSerial);
     Collider2D* other = Live(otherSlot, otherSerial);
     if (!self || !other) return;
-    GameObject& object = self->gameObject();
+    SceneObject& object = self->sceneObject();
     const std::size_t n = object.components().size();  // components added by a report wait for the next
     for (std::size_t i = 0; i < n && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
-        if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+        if (c->IsDestroyed() || !c->IsEnabledInScene()) continue;
         switch (kind) {
             case Report::Enter:
-                c->OnTriggerEnter2D(*other);
+                c->OnTriggerEnter(*other);
                 break;
             case Report::Stay:
-                c->OnTriggerStay2D(*other);
+                c->OnTriggerStay(*other);
                 break;
             case Report::Exit:
-                c->OnTriggerExit2D(*other);
+                c->OnTriggerExit(*other);
                 break;
         }
         // A handler may have disabled, deactivated or unloaded either side.
@@ -251,7 +251,7 @@ void Physics2D::Attach(Collider2D& c) {
     Body& b = s.bodies[static_cast<std::size_t>(slot)];
     b.collider = &c;
     b.serial = ++s.nextSerial;
-    b.layer = c.gameObject().layer();
+    b.layer = c.sceneObject().layer();
     b.pose = PoseOf(c);
     b2BodyDef def;
     // Dynamic even when it never moves: Box2D pairs nothing between kinematic and static bodies.

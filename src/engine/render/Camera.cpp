@@ -25,7 +25,7 @@ Camera* Camera::main() {
     for (Component* c : World::Get().components()) {
         if (!c || c->IsDestroyed()) continue;
         if (auto* cam = dynamic_cast<Camera*>(c);
-            cam && cam->enabled() && cam->gameObject().activeInHierarchy())
+            cam && cam->enabled() && cam->sceneObject().IsActiveInScene())
             return cam;
     }
     return nullptr;

@@ -7,7 +7,7 @@
 namespace engine {
 
 void MeshRenderer::Collect(RenderList& list, const Projection& projection) {
-    const TextMesh* tm = GetComponent<TextMesh>();
+    const TextMesh* tm = Get<TextMesh>();
     if (!tm || tm->text().empty()) return;
     Color m = material().color();
     Color c = tm->color();

@@ -46,13 +46,13 @@ const std::vector<Renderer*>& Renderer::Active() {
     return ActiveList();
 }
 
-void Renderer::OnEnable() {
+void Renderer::OnEnabled() {
     if (activeSlot_ != SIZE_MAX) return;
     activeSlot_ = ActiveList().size();
     ActiveList().push_back(this);
 }
 
-void Renderer::OnDisable() {
+void Renderer::OnDisabled() {
     Unlist();
 }
 

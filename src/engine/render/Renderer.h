@@ -37,8 +37,8 @@ public:
 
     void Serialize(Archive& a) override;
     // Keep the list of drawn renderers.
-    void OnEnable() final;
-    void OnDisable() final;
+    void OnEnabled() final;
+    void OnDisabled() final;
 
 private:
     void Unlist();

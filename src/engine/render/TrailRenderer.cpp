@@ -16,7 +16,7 @@ void TrailRenderer::DropExpired(double now) {
     points_.erase(points_.begin(), firstLive);
 }
 
-void TrailRenderer::LateUpdate() {
+void TrailRenderer::AfterUpdate() {
     double now = Time::time();
     DropExpired(now);
     if (!emitting_) return;

@@ -30,7 +30,7 @@ public:
     Vector3 GetPosition(int index) const { return points_[static_cast<std::size_t>(index)].position; }
 
     // Records the object's position after everything has moved this frame.
-    void LateUpdate() override;
+    void AfterUpdate() override;
     void Collect(RenderList& list, const Projection& projection) override;
     void Serialize(Archive& a) override;
 

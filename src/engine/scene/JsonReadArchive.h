@@ -19,7 +19,7 @@ public:
     struct PendingReference {
         int id;
         std::string where;  // for the report when no object has the id
-        std::function<void(GameObject*)> assign;
+        std::function<void(SceneObject*)> assign;
     };
 
     // where prefixes every problem ("Game.json: object \"Ball\" (id 3), Ball"); reserved
@@ -40,8 +40,8 @@ public:
     void Field(std::string_view name, Vector2& v) override;
     void Field(std::string_view name, Vector3& v) override;
     void Field(std::string_view name, Color& v) override;
-    void Reference(std::string_view name, GameObject* current,
-                   std::function<void(GameObject*)> assign) override;
+    void Reference(std::string_view name, SceneObject* current,
+                   std::function<void(SceneObject*)> assign) override;
     bool BeginObject(std::string_view name) override;
     void EndObject() override;
     int BeginArray(std::string_view name, int lengthWhenWriting) override;

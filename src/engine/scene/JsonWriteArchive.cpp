@@ -63,8 +63,8 @@ void JsonWriteArchive::Field(std::string_view name, Color& v) {
     Slot(name) = ojson::array({Decimal(v.r), Decimal(v.g), Decimal(v.b), Decimal(v.a)});
 }
 
-void JsonWriteArchive::Reference(std::string_view name, GameObject* current,
-                                 std::function<void(GameObject*)>) {
+void JsonWriteArchive::Reference(std::string_view name, SceneObject* current,
+                                 std::function<void(SceneObject*)>) {
     int id = current && idOf_ ? idOf_(current) : 0;
     if (id > 0)
         Slot(name) = id;

@@ -14,7 +14,7 @@ namespace engine {
 class JsonWriteArchive final : public Archive {
 public:
     // 0 from idOf writes null: the object is not in what is being written.
-    using IdOf = std::function<int(const GameObject*)>;
+    using IdOf = std::function<int(const SceneObject*)>;
 
     JsonWriteArchive(nlohmann::ordered_json& object, IdOf idOf);
     ~JsonWriteArchive() override;
@@ -28,8 +28,8 @@ public:
     void Field(std::string_view name, Vector2& v) override;
     void Field(std::string_view name, Vector3& v) override;
     void Field(std::string_view name, Color& v) override;
-    void Reference(std::string_view name, GameObject* current,
-                   std::function<void(GameObject*)> assign) override;
+    void Reference(std::string_view name, SceneObject* current,
+                   std::function<void(SceneObject*)> assign) override;
     bool BeginObject(std::string_view name) override;
     void EndObject() override;
     int BeginArray(std::string_view name, int lengthWhenWriting) override;

@@ -12,7 +12,7 @@
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -30,7 +30,7 @@ using ojson = nlohmann::ordered_json;
 // The members of an object entry other than its components, read and written like fields.
 struct ObjectFields {
     int id = 0;
-    std::string name = "GameObject";
+    std::string name = "SceneObject";
     bool active = true;
     int layer = 0;
     int parent = 0;
@@ -120,10 +120,10 @@ void Pretty(const ojson& j, int indent, std::string& out) {
     }
 }
 
-void CollectDepthFirst(GameObject& g, std::vector<GameObject*>& out) {
+void CollectDepthFirst(SceneObject& g, std::vector<SceneObject*>& out) {
     if (g.IsDestroyed()) return;
     out.push_back(&g);
-    for (Transform* c : g.transform().children()) CollectDepthFirst(c->gameObject(), out);
+    for (Transform* c : g.transform().children()) CollectDepthFirst(c->sceneObject(), out);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ SceneFile::Result SceneFile::Read(std::string_view text, std::string_view source
         const json& list = root["objects"];
         std::vector<JsonReadArchive::PendingReference> references;
         std::vector<ObjectFields> fields(list.size());
-        std::map<int, GameObject*> byId;
+        std::map<int, SceneObject*> byId;
         World& world = World::Get();
         world.BeginBatch();
 
@@ -168,7 +168,7 @@ SceneFile::Result SceneFile::Read(std::string_view text, std::string_view source
                 f.id = 0;
                 continue;
             }
-            GameObject* g = GameObject::Create(f.name);
+            SceneObject* g = SceneObject::Create(f.name);
             g->SetFileId(f.id);
             if (f.layer < 0 || f.layer > 31)
                 problems.push_back(Describe(source, f) + ": layer " + std::to_string(f.layer) +
@@ -184,7 +184,7 @@ SceneFile::Result SceneFile::Read(std::string_view text, std::string_view source
 
         for (const ObjectFields& f : fields) {
             if (f.id == 0 || f.parent == 0) continue;
-            GameObject* child = byId[f.id];
+            SceneObject* child = byId[f.id];
             auto p = byId.find(f.parent);
             if (p == byId.end()) {
                 problems.push_back(Describe(source, f) + ": parent id " + std::to_string(f.parent) +
@@ -200,7 +200,7 @@ SceneFile::Result SceneFile::Read(std::string_view text, std::string_view source
         for (std::size_t i = 0; i < list.size(); ++i) {
             const ObjectFields& f = fields[i];
             if (f.id == 0) continue;
-            GameObject* g = byId[f.id];
+            SceneObject* g = byId[f.id];
             auto comps = list[i].find("components");
             if (comps == list[i].end()) continue;
             if (!comps->is_array()) {
@@ -265,23 +265,23 @@ SceneFile::Result SceneFile::Load(const std::string& path) {
     return Read(text.str(), path);
 }
 
-std::string SceneFile::Write(const std::vector<GameObject*>& roots) {
-    std::vector<GameObject*> objects;
-    for (GameObject* r : roots)
+std::string SceneFile::Write(const std::vector<SceneObject*>& roots) {
+    std::vector<SceneObject*> objects;
+    for (SceneObject* r : roots)
         if (r) CollectDepthFirst(*r, objects);
 
     // Keep the ids objects came with; number the rest after the highest.
-    std::map<const GameObject*, int> ids;
+    std::map<const SceneObject*, int> ids;
     std::set<int> taken;
     int next = 1;
-    for (GameObject* g : objects)
+    for (SceneObject* g : objects)
         if (g->fileId() > 0 && taken.insert(g->fileId()).second) {
             ids[g] = g->fileId();
             next = std::max(next, g->fileId() + 1);
         }
-    for (GameObject* g : objects)
+    for (SceneObject* g : objects)
         if (!ids.count(g)) ids[g] = next++;
-    auto idOf = [&ids](const GameObject* g) {
+    auto idOf = [&ids](const SceneObject* g) {
         auto it = ids.find(g);
         if (it != ids.end()) return it->second;
         Log::Warning("A reference to \"" + g->name() +
@@ -290,14 +290,14 @@ std::string SceneFile::Write(const std::vector<GameObject*>& roots) {
     };
 
     ojson list = ojson::array();
-    for (GameObject* g : objects) {
+    for (SceneObject* g : objects) {
         ObjectFields f;
         f.id = ids[g];
         f.name = g->name();
-        f.active = g->activeSelf();
+        f.active = g->IsActive();
         f.layer = g->layer();
         Transform* parent = g->transform().parent();
-        f.parent = parent && ids.count(&parent->gameObject()) ? ids[&parent->gameObject()] : 0;
+        f.parent = parent && ids.count(&parent->sceneObject()) ? ids[&parent->sceneObject()] : 0;
         f.position = g->transform().localPosition();
         f.rotation = g->transform().localEulerAngles();
         f.scale = g->transform().localScale();
@@ -330,7 +330,7 @@ std::string SceneFile::Write(const std::vector<GameObject*>& roots) {
 }
 
 std::string SceneFile::Write(const Scene& scene) {
-    return Write(scene.GetRootGameObjects());
+    return Write(scene.GetRootSceneObjects());
 }
 
 bool SceneFile::Save(const Scene& scene, const std::string& path) {

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Scene;
 
 class SceneFile {
@@ -23,10 +23,10 @@ public:
     struct Result {
         bool ok = false;                    // read and built; problems may still be listed
         std::vector<std::string> problems;  // each "<file>: object \"<name>\" (id <n>) ...: ..."
-        std::vector<GameObject*> objects;   // in file order
+        std::vector<SceneObject*> objects;   // in file order
     };
 
-    // Builds the file's objects into the open scene in one batch, so that Awake and OnEnable
+    // Builds the file's objects into the open scene in one batch, so that OnCreate and OnEnabled
     // run once every object, field and reference is in place. Problems never stop the rest:
     // an unknown component type or field is left out and listed (and logged as a warning).
     static Result Load(const std::string& path);
@@ -34,7 +34,7 @@ public:
 
     // The given objects, their descendants and components as scene-file text. Ids are the
     // objects' file ids where they have unique ones, else new ones.
-    static std::string Write(const std::vector<GameObject*>& roots);
+    static std::string Write(const std::vector<SceneObject*>& roots);
     static std::string Write(const Scene& scene);
     static bool Save(const Scene& scene, const std::string& path);
 

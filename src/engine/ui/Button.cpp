@@ -7,7 +7,7 @@ void Button::OnPointerClick(const PointerEventData&) {
 }
 
 void Button::Press() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!IsEnabledInScene() || !IsInteractable()) return;
     onClick_.Invoke();
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/render/RenderList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -23,19 +23,19 @@ void Unlist(Canvas* c) {
     l.erase(std::remove(l.begin(), l.end(), c), l.end());
 }
 
-void Walk(const GameObject& parent, const Rect& parentRect, const UiSpace& parentSpace,
+void Walk(const SceneObject& parent, const Rect& parentRect, const UiSpace& parentSpace,
           CanvasGroup::State group, Canvas::Visitor& visitor) {
     for (Transform* childTransform : parent.transform().children()) {
-        GameObject& child = childTransform->gameObject();
-        if (!child.activeSelf() || child.IsDestroyed()) continue;
+        SceneObject& child = childTransform->sceneObject();
+        if (!child.IsActive() || child.IsDestroyed()) continue;
         Rect rect = parentRect;
         UiSpace space = parentSpace;
-        if (const RectTransform* rt = child.GetComponent<RectTransform>())
+        if (const RectTransform* rt = child.Get<RectTransform>())
             rt->Layout(parentRect, parentSpace, rect, space);
         CanvasGroup::State state = group;
         for (const auto& c : child.components())
             if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) state = g->Apply(state);
-        if (Graphic* g = child.GetComponent<Graphic>(); g && g->enabled()) {
+        if (Graphic* g = child.Get<Graphic>(); g && g->enabled()) {
             Vector2 a = space.ToScreen({rect.x, rect.y + rect.height});
             Vector2 b = space.ToScreen({rect.x + rect.width, rect.y});
             Rect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
@@ -59,11 +59,11 @@ Canvas::~Canvas() {
     Unlist(this);
 }
 
-void Canvas::OnEnable() {
+void Canvas::OnEnabled() {
     if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
 
-void Canvas::OnDisable() {
+void Canvas::OnDisabled() {
     Unlist(this);
 }
 
@@ -81,7 +81,7 @@ Vector2 Canvas::CanvasSize(int screenWidth, int screenHeight) const {
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent())
-        if (t->gameObject().GetComponent<Canvas>()) return false;
+        if (t->sceneObject().Get<Canvas>()) return false;
     return true;
 }
 
@@ -104,12 +104,12 @@ void Canvas::VisitGraphics(int screenWidth, int screenHeight, Visitor& visitor) 
         Rect rect{0, 0, size.x, size.y};
         UiSpace space{0, static_cast<float>(screenHeight), s, s};
         CanvasGroup::State state;
-        for (const auto& comp : c->gameObject().components())
+        for (const auto& comp : c->sceneObject().components())
             if (auto* g = dynamic_cast<const CanvasGroup*>(comp.get())) state = g->Apply(state);
-        if (Graphic* g = c->GetComponent<Graphic>(); g && g->enabled())
+        if (Graphic* g = c->Get<Graphic>(); g && g->enabled())
             visitor.Visit(*g, {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)}, s,
                           state);
-        Walk(c->gameObject(), rect, space, state, visitor);
+        Walk(c->sceneObject(), rect, space, state, visitor);
     }
 }
 

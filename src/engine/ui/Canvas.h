@@ -51,8 +51,8 @@ public:
     static void VisitGraphics(int screenWidth, int screenHeight, Visitor& visitor);
 
     void Serialize(Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     std::uint64_t creationIndex() const { return creation_; }
 
 private:

@@ -1,7 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 
 namespace engine::ui {
 
@@ -12,9 +12,9 @@ CanvasGroup::State CanvasGroup::Apply(State inherited) const {
             inherited.blocksRaycasts && blocksRaycasts_};
 }
 
-CanvasGroup::State CanvasGroup::Combined(const GameObject& object) {
+CanvasGroup::State CanvasGroup::Combined(const SceneObject& object) {
     const Transform* parent = object.transform().parent();
-    State s = parent ? Combined(parent->gameObject()) : State{};
+    State s = parent ? Combined(parent->sceneObject()) : State{};
     for (const auto& c : object.components())
         if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) s = g->Apply(s);
     return s;

@@ -26,7 +26,7 @@ public:
         bool interactable = true;
         bool blocksRaycasts = true;
     };
-    static State Combined(const GameObject& object);
+    static State Combined(const SceneObject& object);
     // Folds this group (when enabled) into the state inherited from above.
     State Apply(State inherited) const;
 

@@ -5,10 +5,10 @@
 namespace engine::ui {
 
 void ClickArea::OnPointerClick(const PointerEventData&) {
-    if (isActiveAndEnabled()) onClick_.Invoke();
+    if (IsEnabledInScene()) onClick_.Invoke();
 }
 
-void ClickArea::OnDisable() {
+void ClickArea::OnDisabled() {
     EventSystem::Forget(this);
 }
 

@@ -14,7 +14,7 @@ public:
     ClickEvent& onClick() { return onClick_; }
 
     void OnPointerClick(const PointerEventData& data) override;
-    void OnDisable() override;
+    void OnDisabled() override;
     // Draws nothing.
     void Collect(RenderList&, const Rect&, float, float) override {}
 

@@ -1,7 +1,7 @@
 #include "engine/ui/EmptyListHint.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
@@ -13,21 +13,21 @@ void EmptyListHint::Serialize(Archive& a) {
 bool EmptyListHint::ListIsEmpty() const {
     if (!list) return true;
     for (const Transform* child : list->transform().children()) {
-        const GameObject& g = child->gameObject();
-        if (g.activeSelf() && !g.IsDestroyed()) return false;
+        const SceneObject& g = child->sceneObject();
+        if (g.IsActive() && !g.IsDestroyed()) return false;
     }
     return true;
 }
 
 void EmptyListHint::Refresh() {
-    if (Graphic* g = GetComponent<Graphic>()) g->SetEnabled(ListIsEmpty());
+    if (Graphic* g = Get<Graphic>()) g->SetEnabled(ListIsEmpty());
 }
 
-void EmptyListHint::OnEnable() {
+void EmptyListHint::OnEnabled() {
     Refresh();
 }
 
-void EmptyListHint::LateUpdate() {
+void EmptyListHint::AfterUpdate() {
     Refresh();
 }
 

@@ -7,12 +7,12 @@ namespace engine::ui {
 
 class EmptyListHint : public Component {
 public:
-    GameObject* list = nullptr;  // scene setting: the object whose children are the entries
+    SceneObject* list = nullptr;  // scene setting: the object whose children are the entries
 
     bool ListIsEmpty() const;
     void Serialize(Archive& a) override;
-    void OnEnable() override;
-    void LateUpdate() override;
+    void OnEnabled() override;
+    void AfterUpdate() override;
 
 private:
     void Refresh();

@@ -4,7 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -64,15 +64,15 @@ struct HitTest : Canvas::Visitor {
 
 // The nearest component of kind H on the object or its ancestors.
 template <class H>
-Component* NearestHandler(GameObject* object) {
+Component* NearestHandler(SceneObject* object) {
     for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
-        for (const auto& c : t->gameObject().components())
+        for (const auto& c : t->sceneObject().components())
             if (c->enabled() && !c->IsDestroyed() && dynamic_cast<H*>(c.get())) return c.get();
     return nullptr;
 }
 
-GameObject* ObjectOf(Graphic* g) {
-    return g ? &g->gameObject() : nullptr;
+SceneObject* ObjectOf(Graphic* g) {
+    return g ? &g->sceneObject() : nullptr;
 }
 
 PointerEventData DataFor(const Pointer& p) {
@@ -110,7 +110,7 @@ void EventSystem::Process() {
         Pointer& p = PointerFor(ev.pointerId);
         p.position = ev.position;
         p.seen = true;
-        GameObject* hit = ObjectOf(Raycast(ev.position));
+        SceneObject* hit = ObjectOf(Raycast(ev.position));
         p.overSelectable = NearestHandler<Selectable>(hit);
         switch (ev.type) {
             case PointerEvent::Type::Move:

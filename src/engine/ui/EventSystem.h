@@ -10,7 +10,7 @@
 
 namespace engine {
 class Component;
-class GameObject;
+class SceneObject;
 }  // namespace engine
 
 namespace engine::ui {

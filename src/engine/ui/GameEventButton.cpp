@@ -1,7 +1,7 @@
 #include "engine/ui/GameEventButton.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Navigation.h"
 
@@ -11,13 +11,13 @@ void GameEventButton::Serialize(Archive& a) {
     a.Field("gameEvent", gameEvent);
 }
 
-void GameEventButton::OnEnable() {
-    button_ = GetComponent<Button>();
+void GameEventButton::OnEnabled() {
+    button_ = Get<Button>();
     if (button_ && !gameEvent.empty())
         listener_ = button_->onClick().AddListener([this] { Navigation::SendGameEvent(gameEvent); });
 }
 
-void GameEventButton::OnDisable() {
+void GameEventButton::OnDisabled() {
     if (button_ && !button_->IsDestroyed()) button_->onClick().RemoveListener(listener_);
     listener_ = 0;
     button_ = nullptr;

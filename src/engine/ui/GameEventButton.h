@@ -15,8 +15,8 @@ public:
     std::string gameEvent;  // scene setting
 
     void Serialize(Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     Button* button_ = nullptr;

@@ -6,7 +6,7 @@
 namespace engine::ui {
 
 RectTransform* Graphic::rectTransform() const {
-    return GetComponent<RectTransform>();
+    return Get<RectTransform>();
 }
 
 Color Graphic::DrawColor(float alpha) const {

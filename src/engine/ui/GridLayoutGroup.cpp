@@ -1,7 +1,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -13,16 +13,16 @@ void GridLayoutGroup::Serialize(Archive& a) {
     a.Field("fixedRowCount", fixedRowCount);
 }
 
-void GridLayoutGroup::LateUpdate() {
+void GridLayoutGroup::AfterUpdate() {
     Arrange();
 }
 
 void GridLayoutGroup::Arrange() {
     int i = 0;
     for (Transform* child : transform().children()) {
-        GameObject& g = child->gameObject();
-        RectTransform* rt = g.GetComponent<RectTransform>();
-        if (!rt || !g.activeSelf() || g.IsDestroyed()) continue;
+        SceneObject& g = child->sceneObject();
+        RectTransform* rt = g.Get<RectTransform>();
+        if (!rt || !g.IsActive() || g.IsDestroyed()) continue;
         int column = fixedRowCount > 0 ? i / fixedRowCount : 0;
         int row = fixedRowCount > 0 ? i % fixedRowCount : i;
         rt->SetAnchorMin({0, 1});

@@ -15,11 +15,11 @@ public:
     Vector2 padding{0, 0};  // from the left and from the top
     int fixedRowCount = 0;
 
-    // Places the children now (also done every LateUpdate).
+    // Places the children now (also done every AfterUpdate).
     void Arrange();
 
     void Serialize(Archive& a) override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 };
 
 }  // namespace engine::ui

@@ -75,7 +75,7 @@ void InputField::Backspace() {
 }
 
 void InputField::ActivateInputField() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!IsEnabledInScene() || !IsInteractable()) return;
     focused_ = true;
     EventSystem::SetFocused(this);
 }
@@ -91,7 +91,7 @@ void InputField::OnPointerClick(const PointerEventData&) {
     ActivateInputField();
 }
 
-void InputField::LateUpdate() {
+void InputField::AfterUpdate() {
     if (placeholder_) placeholder_->SetEnabled(text_.empty() && !focused_);
     if (!textComponent_) return;
     if (contentType_ == ContentType::Password)
@@ -103,9 +103,9 @@ void InputField::LateUpdate() {
     if (textComponent_->text() != display_) textComponent_->SetText(display_);
 }
 
-void InputField::OnDisable() {
+void InputField::OnDisabled() {
     DeactivateInputField();
-    Selectable::OnDisable();
+    Selectable::OnDisabled();
 }
 
 void InputField::Serialize(Archive& a) {

@@ -42,8 +42,8 @@ public:
     void Backspace();
 
     void OnPointerClick(const PointerEventData& data) override;
-    void LateUpdate() override;  // shows the text (masked for passwords) or the placeholder
-    void OnDisable() override;
+    void AfterUpdate() override;  // shows the text (masked for passwords) or the placeholder
+    void OnDisabled() override;
     void Serialize(Archive& a) override;
 
 private:

@@ -20,8 +20,8 @@ NavigationGraph& G() {
 
 template <class T, class Name>
 T* FindByName(const std::string& name, Name nameOf) {
-    for (T* t : World::Get().FindObjectsOfType<T>(true))
-        if (!t->gameObject().IsDestroyed() && nameOf(*t) == name) return t;
+    for (T* t : World::Get().FindAll<T>(true))
+        if (!t->sceneObject().IsDestroyed() && nameOf(*t) == name) return t;
     return nullptr;
 }
 }  // namespace
@@ -109,8 +109,8 @@ UIPopup* Navigation::GetPopup(const std::string& name) {
 
 std::vector<std::string> Navigation::PopupNames() {
     std::vector<std::string> names;
-    for (UIPopup* p : World::Get().FindObjectsOfType<UIPopup>(true))
-        if (!p->gameObject().IsDestroyed()) names.push_back(p->popupName);
+    for (UIPopup* p : World::Get().FindAll<UIPopup>(true))
+        if (!p->sceneObject().IsDestroyed()) names.push_back(p->popupName);
     return names;
 }
 

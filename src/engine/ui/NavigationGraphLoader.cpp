@@ -10,7 +10,7 @@ void NavigationGraphLoader::Serialize(Archive& a) {
     a.Field("graphFile", graphFile);
 }
 
-void NavigationGraphLoader::Awake() {
+void NavigationGraphLoader::OnCreate() {
     Navigation::LoadGraph(Assets::Path(graphFile));
 }
 

@@ -12,7 +12,7 @@ public:
     std::string graphFile = "ui/navigation.json";  // scene setting, under the assets folder
 
     void Serialize(Archive& a) override;
-    void Awake() override;
+    void OnCreate() override;
 };
 
 }  // namespace engine::ui

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
@@ -59,17 +59,17 @@ Rect RectTransform::ScreenRect() const {
 }
 
 Rect RectTransform::ScreenRect(int screenWidth, int screenHeight) const {
-    if (const Canvas* own = GetComponent<Canvas>(); own && own->isRootCanvas())
+    if (const Canvas* own = Get<Canvas>(); own && own->isRootCanvas())
         return {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
     // The chain from the outermost canvas (or the screen) down to this element.
     const RectTransform* chain[64];
     int n = 0;
     const Canvas* canvas = nullptr;
     for (const Transform* t = &transform(); t && n < 64; t = t->parent()) {
-        const GameObject& o = t->gameObject();
-        if (const Canvas* c = o.GetComponent<Canvas>(); c && t != &transform()) canvas = c;
+        const SceneObject& o = t->sceneObject();
+        if (const Canvas* c = o.Get<Canvas>(); c && t != &transform()) canvas = c;
         if (canvas && canvas->isRootCanvas()) break;
-        if (const RectTransform* rt = o.GetComponent<RectTransform>()) chain[n++] = rt;
+        if (const RectTransform* rt = o.Get<RectTransform>()) chain[n++] = rt;
     }
     float s = canvas ? canvas->ScaleFactor(screenWidth, screenHeight) : 1;
     Rect rect{0, 0, static_cast<float>(screenWidth) / s, static_cast<float>(screenHeight) / s};

@@ -1,7 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -25,7 +25,7 @@ void ColorBlock::Serialize(Archive& a) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && CanvasGroup::Combined(gameObject()).interactable;
+    return interactable_ && CanvasGroup::Combined(sceneObject()).interactable;
 }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
@@ -36,22 +36,22 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
     return SelectionState::Normal;
 }
 
-void Selectable::Awake() {
-    if (!target_) target_ = GetComponent<Graphic>();
+void Selectable::OnCreate() {
+    if (!target_) target_ = Get<Graphic>();
 }
 
-void Selectable::OnEnable() {
+void Selectable::OnEnabled() {
     shown_ = currentSelectionState();
     ApplyTint(true);
 }
 
-void Selectable::OnDisable() {
+void Selectable::OnDisabled() {
     EventSystem::Forget(this);
     if (target_) target_->SetTint(Color::white());
 }
 
 void Selectable::Update() {
-    if (!target_) target_ = GetComponent<Graphic>();
+    if (!target_) target_ = Get<Graphic>();
     SelectionState s = currentSelectionState();
     if (s != shown_) {
         shown_ = s;
@@ -59,7 +59,7 @@ void Selectable::Update() {
     }
     if (!target_) return;
     if (tintTime_ < colors_.fadeDuration) {
-        tintTime_ += Time::unscaledDeltaTime();
+        tintTime_ += Time::unscaledFrameTime();
         float t = colors_.fadeDuration > 0 ? tintTime_ / colors_.fadeDuration : 1;
         target_->SetTint(Color::Lerp(tintFrom_, tintTo_, t));
     } else {

@@ -37,9 +37,9 @@ public:
     void SetColors(const ColorBlock& c) { colors_ = c; }
     SelectionState currentSelectionState() const;
 
-    void Awake() override;  // target graphic: the object's own Graphic when none is set
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;  // target graphic: the object's own Graphic when none is set
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Update() override;  // the tint follows the state
     void Serialize(Archive& a) override;
 

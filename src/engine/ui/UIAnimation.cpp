@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine::ui {
@@ -23,10 +23,10 @@ void UIAnimation::Serialize(Archive& a) {
     a.Field("moveFrom", moveFrom);
 }
 
-void UIAnimator::Bind(GameObject& root, GameObject* container) {
+void UIAnimator::Bind(SceneObject& root, SceneObject* container) {
     root_ = &root;
     container_ = container ? container : &root;
-    state_ = root.activeSelf() ? State::Visible : State::Hidden;
+    state_ = root.IsActive() ? State::Visible : State::Hidden;
     progress_ = state_ == State::Visible ? 1.f : 0.f;
 }
 
@@ -35,7 +35,7 @@ void UIAnimator::Capture() {
     // The rest pose is read once, before the first transition moves anything.
     restScale_ = container_->transform().localScale();
     restPosition_ = container_->transform().localPosition();
-    group_ = root_->GetComponent<CanvasGroup>();
+    group_ = root_->Get<CanvasGroup>();
     if (!group_) group_ = root_->AddComponent<CanvasGroup>();
     captured_ = true;
 }
@@ -57,7 +57,7 @@ void UIAnimator::Hide(const UIAnimation& animation, bool instant) {
     Capture();
     current_ = animation;
     state_ = State::Hiding;
-    if (instant || animation.duration <= 0 || !root_->activeInHierarchy()) progress_ = 0;
+    if (instant || animation.duration <= 0 || !root_->IsActiveInScene()) progress_ = 0;
     if (progress_ <= 0) {
         state_ = State::Hidden;
         progress_ = 0;

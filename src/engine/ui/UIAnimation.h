@@ -5,7 +5,7 @@
 
 namespace engine {
 class Archive;
-class GameObject;
+class SceneObject;
 }  // namespace engine
 
 namespace engine::ui {
@@ -29,7 +29,7 @@ public:
     enum class State { Hidden, Showing, Visible, Hiding };
 
     // Starts from the object's current activity: active is shown, inactive hidden.
-    void Bind(GameObject& root, GameObject* container);
+    void Bind(SceneObject& root, SceneObject* container);
     void Show(const UIAnimation& animation, bool instant);
     void Hide(const UIAnimation& animation, bool instant);
     enum class Change { None, Shown, Hidden };
@@ -48,8 +48,8 @@ private:
     void Capture();
     void Apply();
 
-    GameObject* root_ = nullptr;
-    GameObject* container_ = nullptr;
+    SceneObject* root_ = nullptr;
+    SceneObject* container_ = nullptr;
     CanvasGroup* group_ = nullptr;
     UIAnimation current_;
     Vector3 restScale_{1, 1, 1};

@@ -1,7 +1,7 @@
 #include "engine/ui/UIPopup.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
@@ -25,7 +25,7 @@ void UIPopup::Serialize(Archive& a) {
 }
 
 Text* UIPopup::CaptionOf(const Button* b) {
-    return b ? b->gameObject().GetComponentInChildren<Text>(true) : nullptr;
+    return b ? b->sceneObject().FindInChildren<Text>(true) : nullptr;
 }
 
 void UIPopup::Snapshot() {
@@ -42,7 +42,7 @@ void UIPopup::Snapshot() {
         authored_.buttonLabels.push_back(caption ? caption->text() : std::string());
         authored_.interactable.push_back(b ? b->interactable() : true);
     }
-    for (Image* i : images) authored_.imagesActive.push_back(i ? i->gameObject().activeSelf() : true);
+    for (Image* i : images) authored_.imagesActive.push_back(i ? i->sceneObject().IsActive() : true);
     authored_.autoHide = autoHideAfterShow;
     authored_.autoHideDelay = autoHideAfterShowDelay;
 }
@@ -57,7 +57,7 @@ void UIPopup::ResetToAuthored() {
         buttons[i]->SetInteractable(authored_.interactable[i]);
     }
     for (std::size_t i = 0; i < images.size(); ++i)
-        if (images[i]) images[i]->gameObject().SetActive(authored_.imagesActive[i]);
+        if (images[i]) images[i]->sceneObject().SetActive(authored_.imagesActive[i]);
     callbacks_.clear();
     autoHideAfterShow = authored_.autoHide;
     autoHideAfterShowDelay = authored_.autoHideDelay;
@@ -102,12 +102,12 @@ Text* UIPopup::GetLabel(int index) const {
 void UIPopup::Show(bool instantAction) {
     Snapshot();
     visibleFor_ = 0;
-    transition_.Show(gameObject(), container, showAnimation, instantAction);
+    transition_.Show(sceneObject(), container, showAnimation, instantAction);
 }
 
-void UIPopup::Hide(bool instantAction) { transition_.Hide(gameObject(), container, hideAnimation, instantAction); }
+void UIPopup::Hide(bool instantAction) { transition_.Hide(sceneObject(), container, hideAnimation, instantAction); }
 
-bool UIPopup::IsVisible() const { return transition_.IsVisible(gameObject()); }
+bool UIPopup::IsVisible() const { return transition_.IsVisible(sceneObject()); }
 
 void UIPopup::OnButton(int index) {
     if (!IsVisible()) return;
@@ -119,8 +119,8 @@ void UIPopup::OnButton(int index) {
     if (callback) callback();
 }
 
-void UIPopup::OnEnable() {
-    transition_.Enabled(gameObject(), container);
+void UIPopup::OnEnabled() {
+    transition_.Enabled(sceneObject(), container);
     listenerIds_.clear();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         int index = static_cast<int>(i);
@@ -128,7 +128,7 @@ void UIPopup::OnEnable() {
     }
 }
 
-void UIPopup::OnDisable() {
+void UIPopup::OnDisabled() {
     for (std::size_t i = 0; i < buttons.size() && i < listenerIds_.size(); ++i)
         if (buttons[i] && !buttons[i]->IsDestroyed()) buttons[i]->onClick().RemoveListener(listenerIds_[i]);
     listenerIds_.clear();
@@ -136,9 +136,9 @@ void UIPopup::OnDisable() {
 }
 
 void UIPopup::Update() {
-    if (transition_.Step(Time::unscaledDeltaTime()) == UIAnimator::Change::Hidden) return;
+    if (transition_.Step(Time::unscaledFrameTime()) == UIAnimator::Change::Hidden) return;
     if (transition_.state() == Visibility::Visible && autoHideAfterShow) {
-        visibleFor_ += Time::unscaledDeltaTime();
+        visibleFor_ += Time::unscaledFrameTime();
         if (visibleFor_ >= autoHideAfterShowDelay) {
             Hide();
             return;

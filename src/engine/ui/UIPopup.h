@@ -29,7 +29,7 @@ public:
 
     // Scene settings.
     std::string popupName;
-    GameObject* container = nullptr;  // the panel that scales and moves; null: this object
+    SceneObject* container = nullptr;  // the panel that scales and moves; null: this object
     std::vector<Text*> labels;
     std::vector<Button*> buttons;
     std::vector<Image*> images;
@@ -68,8 +68,8 @@ public:
     UIEvent<>& onHidden() { return transition_.onHidden(); }
 
     void Serialize(Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Update() override;
 
 private:

@@ -12,14 +12,14 @@ public:
     using Visibility = UIAnimator::State;
 
     // Raise onShown / onHidden when an instant change ends the transition at once.
-    void Show(GameObject& root, GameObject* container, const UIAnimation& animation, bool instant);
-    void Hide(GameObject& root, GameObject* container, const UIAnimation& animation, bool instant);
+    void Show(SceneObject& root, SceneObject* container, const UIAnimation& animation, bool instant);
+    void Hide(SceneObject& root, SceneObject* container, const UIAnimation& animation, bool instant);
     Visibility state() const { return animator_.state(); }
     // Shown or on its way in; before the first use, the object's own activity says.
-    bool IsVisible(const GameObject& root) const;
+    bool IsVisible(const SceneObject& root) const;
 
-    // The owner's OnEnable / OnDisable.
-    void Enabled(GameObject& root, GameObject* container);
+    // The owner's OnEnabled / OnDisabled.
+    void Enabled(SceneObject& root, SceneObject* container);
     void Disabled() { animator_.Deactivated(); }
     // Advances by unscaled seconds and raises the event of a transition that has just ended.
     UIAnimator::Change Step(float seconds);
@@ -28,7 +28,7 @@ public:
     UIEvent<>& onHidden() { return onHidden_; }
 
 private:
-    void EnsureBound(GameObject& root, GameObject* container);
+    void EnsureBound(SceneObject& root, SceneObject* container);
 
     UIAnimator animator_;
     UIEvent<> onShown_;

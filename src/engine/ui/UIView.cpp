@@ -1,7 +1,7 @@
 #include "engine/ui/UIView.h"
 
 #include "engine/Archive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 
 namespace engine::ui {
@@ -13,19 +13,19 @@ void UIView::Serialize(Archive& a) {
     a.Field("hideAnimation", hideAnimation);
 }
 
-void UIView::Show(bool instantAction) { transition_.Show(gameObject(), container, showAnimation, instantAction); }
+void UIView::Show(bool instantAction) { transition_.Show(sceneObject(), container, showAnimation, instantAction); }
 
-void UIView::Hide(bool instantAction) { transition_.Hide(gameObject(), container, hideAnimation, instantAction); }
+void UIView::Hide(bool instantAction) { transition_.Hide(sceneObject(), container, hideAnimation, instantAction); }
 
-bool UIView::IsVisible() const { return transition_.IsVisible(gameObject()); }
+bool UIView::IsVisible() const { return transition_.IsVisible(sceneObject()); }
 
-void UIView::OnEnable() { transition_.Enabled(gameObject(), container); }
+void UIView::OnEnabled() { transition_.Enabled(sceneObject(), container); }
 
-void UIView::OnDisable() {
+void UIView::OnDisabled() {
     // Deactivated by somebody else (a parent, a scene change): hidden at rest.
     transition_.Disabled();
 }
 
-void UIView::Update() { transition_.Step(Time::unscaledDeltaTime()); }
+void UIView::Update() { transition_.Step(Time::unscaledFrameTime()); }
 
 }  // namespace engine::ui

@@ -17,7 +17,7 @@ public:
 
     // Scene settings.
     std::string viewName;
-    GameObject* container = nullptr;  // what scales and moves; null: this object
+    SceneObject* container = nullptr;  // what scales and moves; null: this object
     UIAnimation showAnimation;
     UIAnimation hideAnimation;
 
@@ -32,8 +32,8 @@ public:
     UIEvent<>& onHidden() { return transition_.onHidden(); }
 
     void Serialize(Archive& a) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Update() override;
 
 private:

@@ -1,6 +1,6 @@
 #include "engine/ui/UiBuilder.h"
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -18,15 +18,15 @@ Box Box::Centered(Vector2 position, Vector2 size) {
     return Box{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size};
 }
 
-GameObject* UiBuilder::CanvasObject(const std::string& name, int sortingOrder) {
-    GameObject* root = GameObject::Create(name);
+SceneObject* UiBuilder::CanvasObject(const std::string& name, int sortingOrder) {
+    SceneObject* root = SceneObject::Create(name);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SetSortingOrder(sortingOrder);
     return root;
 }
 
-GameObject* UiBuilder::Element(GameObject& parent, const std::string& name, const Box& box) {
-    GameObject* go = GameObject::Create(name, &parent.transform());
+SceneObject* UiBuilder::Element(SceneObject& parent, const std::string& name, const Box& box) {
+    SceneObject* go = SceneObject::Create(name, &parent.transform());
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetAnchorMin(box.anchorMin);
     rt->SetAnchorMax(box.anchorMax);
@@ -36,7 +36,7 @@ GameObject* UiBuilder::Element(GameObject& parent, const std::string& name, cons
     return go;
 }
 
-Image* UiBuilder::Panel(GameObject& parent, const std::string& name, const Box& box, Color color,
+Image* UiBuilder::Panel(SceneObject& parent, const std::string& name, const Box& box, Color color,
                         const std::string& sprite) {
     auto* image = Element(parent, name, box)->AddComponent<Image>();
     image->SetColor(color);
@@ -47,7 +47,7 @@ Image* UiBuilder::Panel(GameObject& parent, const std::string& name, const Box& 
     return image;
 }
 
-Text* UiBuilder::Label(GameObject& parent, const std::string& name, const Box& box, const std::string& text,
+Text* UiBuilder::Label(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
                        int fontSize, TextAnchor alignment, Color color) {
     auto* label = Element(parent, name, box)->AddComponent<Text>();
     label->SetText(text);
@@ -58,10 +58,10 @@ Text* UiBuilder::Label(GameObject& parent, const std::string& name, const Box& b
     return label;
 }
 
-Button* UiBuilder::TextButton(GameObject& parent, const std::string& name, const Box& box, const std::string& label,
+Button* UiBuilder::TextButton(SceneObject& parent, const std::string& name, const Box& box, const std::string& label,
                               const std::string& sprite, int fontSize) {
     Image* image = Panel(parent, name, box, Color::white(), sprite);
-    GameObject& go = image->gameObject();
+    SceneObject& go = image->sceneObject();
     auto* button = go.AddComponent<Button>();
     button->SetTargetGraphic(image);
     Text* text = Label(go, "Text", Box::Fill(), label, fontSize, TextAnchor::MiddleCenter, Color::white());
@@ -69,10 +69,10 @@ Button* UiBuilder::TextButton(GameObject& parent, const std::string& name, const
     return button;
 }
 
-InputField* UiBuilder::TextInput(GameObject& parent, const std::string& name, const Box& box,
+InputField* UiBuilder::TextInput(SceneObject& parent, const std::string& name, const Box& box,
                                  const std::string& placeholder, InputField::ContentType type) {
     Image* background = Panel(parent, name, box, Color{0.97f, 0.97f, 0.95f, 1});
-    GameObject& go = background->gameObject();
+    SceneObject& go = background->sceneObject();
     auto* field = go.AddComponent<InputField>();
     field->SetTargetGraphic(background);
     field->SetContentType(type);

@@ -8,7 +8,7 @@
 #include "engine/ui/InputField.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace engine::ui {
@@ -36,18 +36,18 @@ struct Box {
 class UiBuilder {
 public:
     // A root object with a Canvas (reference resolution 1280 x 720).
-    static GameObject* CanvasObject(const std::string& name, int sortingOrder);
-    static GameObject* Element(GameObject& parent, const std::string& name, const Box& box);
+    static SceneObject* CanvasObject(const std::string& name, int sortingOrder);
+    static SceneObject* Element(SceneObject& parent, const std::string& name, const Box& box);
     // A plain coloured rectangle (or sprite, by name).
-    static Image* Panel(GameObject& parent, const std::string& name, const Box& box, Color color,
+    static Image* Panel(SceneObject& parent, const std::string& name, const Box& box, Color color,
                         const std::string& sprite = "");
-    static Text* Label(GameObject& parent, const std::string& name, const Box& box, const std::string& text,
+    static Text* Label(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
                        int fontSize, TextAnchor alignment, Color color);
     // A sliced button sprite with a centred label; the label is the button's child "Text".
-    static Button* TextButton(GameObject& parent, const std::string& name, const Box& box, const std::string& label,
+    static Button* TextButton(SceneObject& parent, const std::string& name, const Box& box, const std::string& label,
                               const std::string& sprite = "ui_button_green", int fontSize = 24);
     // A light box with its text and placeholder as children "Text" and "Placeholder".
-    static InputField* TextInput(GameObject& parent, const std::string& name, const Box& box,
+    static InputField* TextInput(SceneObject& parent, const std::string& name, const Box& box,
                                  const std::string& placeholder,
                                  InputField::ContentType type = InputField::ContentType::Standard);
 };

@@ -136,7 +136,7 @@ TEST_F(AnimationFileTest, AnAnimatorLoadsItsControllerFromTheAssetsByName) {
     EXPECT_FALSE(AnimationFile::Load("../Outside"));
     EXPECT_FALSE(AnimationFile::Load((dir / "Outside").string()));
 
-    auto* go = GameObject::Create("Bowler");
+    auto* go = SceneObject::Create("Bowler");
     auto* a = go->AddComponent<Animator>();
     a->SetController(first);
     a->SetInteger("Shot", 9);

@@ -27,7 +27,7 @@ public:
     void Begin() { Note("Begin"); }
     void Mid() {
         Note("Mid");
-        if (vanishOnMid) gameObject().SetActive(false);
+        if (vanishOnMid) sceneObject().SetActive(false);
         if (playOnMid) playOnMid->Play("Idle");
     }
     void End() { Note("End"); }
@@ -113,7 +113,7 @@ protected:
              {std::pair{"Begin", &EventProbe::Begin}, std::pair{"Mid", &EventProbe::Mid},
               std::pair{"End", &EventProbe::End}, std::pair{"Release", &EventProbe::Release}})
             ComponentRegistry::RegisterMethod<EventProbe>("EventProbe", name, fn);
-        object = GameObject::Create("Bowler");
+        object = SceneObject::Create("Bowler");
         probe = object->AddComponent<EventProbe>();
         animator = object->AddComponent<Animator>();
         auto c = Controller();
@@ -122,7 +122,7 @@ protected:
     }
     std::string State() const { return std::string(animator->GetCurrentAnimatorStateInfo(0).name); }
 
-    GameObject* object = nullptr;
+    SceneObject* object = nullptr;
     EventProbe* probe = nullptr;
     Animator* animator = nullptr;
 };
@@ -269,9 +269,9 @@ TEST_F(AnimatorTest, AnEventThatPlaysAnotherStateTakesOver) {
 }
 
 TEST_F(AnimatorTest, CurvesPoseTheObjectAndItsChildren) {
-    auto* child = GameObject::Create("Arm", &object->transform());
+    auto* child = SceneObject::Create("Arm", &object->transform());
     auto* renderer = child->AddComponent<SpriteRenderer>();
-    auto* flag = GameObject::Create("Flag", &object->transform());
+    auto* flag = SceneObject::Create("Flag", &object->transform());
     auto* group = object->AddComponent<ui::CanvasGroup>();
     const Sprite* a = Sprites::Solid("test_pose_a", 4, 4);
     const Sprite* b = Sprites::Solid("test_pose_b", 4, 4);
@@ -301,10 +301,10 @@ TEST_F(AnimatorTest, CurvesPoseTheObjectAndItsChildren) {
     EXPECT_NEAR(child->transform().localEulerAngles().z, 22.5f, 1e-4);
     EXPECT_FLOAT_EQ(renderer->color().a, 0.75f);
     EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
-    EXPECT_TRUE(flag->activeSelf());
+    EXPECT_TRUE(flag->IsActive());
     EXPECT_EQ(renderer->sprite(), a);
     Frames(3, kEighth);  // at 0.625
-    EXPECT_FALSE(flag->activeSelf());
+    EXPECT_FALSE(flag->IsActive());
     EXPECT_EQ(renderer->sprite(), b);
     Frames(3, kEighth);  // the end, 1.0: the last pose stays after returning to Idle
     EXPECT_FLOAT_EQ(object->transform().localPosition().x, 2.0f);

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         backend = &NullAudioBackend::Install();
-        source = GameObject::Create("Sfx")->AddComponent<AudioSource>();
+        source = SceneObject::Create("Sfx")->AddComponent<AudioSource>();
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -79,22 +79,22 @@ TEST_F(AudioSourceTest, PlayRestartsStopAndDisablingSilence) {
     source->Stop();
     EXPECT_FALSE(source->isPlaying());
     source->Play();
-    source->gameObject().SetActive(false);
+    source->sceneObject().SetActive(false);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(backend->playing().empty());
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabledAndNoClipPlaysNothing) {
+TEST_F(AudioSourceTest, PlayWhenEnabledStartsWhenEnabledAndNoClipPlaysNothing) {
     LogCapture log;
     source->PlayOneShot(nullptr);
     source->Play();
     EXPECT_TRUE(backend->plays().empty());
     EXPECT_TRUE(log.Contains("without a clip"));
-    auto* bgm = GameObject::Create("Bgm");
+    auto* bgm = SceneObject::Create("Bgm");
     bgm->SetActive(false);
     auto* s = bgm->AddComponent<AudioSource>();
     s->SetClip(&music);
-    s->SetPlayOnAwake(true);
+    s->SetPlayWhenEnabled(true);
     EXPECT_TRUE(backend->plays().empty());
     bgm->SetActive(true);
     EXPECT_EQ(Clips(), (Lines{"MainBGM/play"}));

@@ -18,13 +18,13 @@ constexpr double kStep = 0.02;  // one physics step per frame
 class Recorder : public Component {
 public:
     std::vector<std::string>* log = nullptr;
-    void OnTriggerEnter2D(Collider2D& other) override { Add("enter", other); }
-    void OnTriggerStay2D(Collider2D& other) override { Add("stay", other); }
-    void OnTriggerExit2D(Collider2D& other) override { Add("exit", other); }
+    void OnTriggerEnter(Collider2D& other) override { Add("enter", other); }
+    void OnTriggerStay(Collider2D& other) override { Add("stay", other); }
+    void OnTriggerExit(Collider2D& other) override { Add("exit", other); }
 
 private:
     void Add(const char* kind, Collider2D& other) {
-        log->push_back(gameObject().name() + ":" + kind + ":" + other.gameObject().name());
+        log->push_back(sceneObject().name() + ":" + kind + ":" + other.sceneObject().name());
     }
 };
 
@@ -39,8 +39,8 @@ protected:
         Physics2D::ResetLayerCollisionMatrix();
     }
 
-    GameObject* Zone(const std::string& name, Vector3 at, Vector2 size = {1, 1}, int layer = 0) {
-        auto* go = GameObject::Create(name);
+    SceneObject* Zone(const std::string& name, Vector3 at, Vector2 size = {1, 1}, int layer = 0) {
+        auto* go = SceneObject::Create(name);
         go->SetLayer(layer);
         go->transform().SetPosition(at);
         auto* box = go->AddComponent<BoxCollider2D>();
@@ -49,8 +49,8 @@ protected:
         go->AddComponent<Recorder>()->log = &log;
         return go;
     }
-    GameObject* Ball(Vector3 at, int layer = 11, bool trigger = false) {
-        auto* go = GameObject::Create("Ball");
+    SceneObject* Ball(Vector3 at, int layer = 11, bool trigger = false) {
+        auto* go = SceneObject::Create("Ball");
         go->SetLayer(layer);
         go->transform().SetPosition(at);
         auto* c = go->AddComponent<CircleCollider2D>();
@@ -196,7 +196,7 @@ TEST_F(TriggerTest, TwoSolidCollidersReportNothing) {
     b->SetName("B");
     Steps(2);
     EXPECT_TRUE(log.empty());
-    b->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+    b->Get<CircleCollider2D>()->SetIsTrigger(true);
     Steps(1);
     EXPECT_EQ(Of("A"), (Lines{"enter:B"}));
 }
@@ -212,7 +212,7 @@ TEST_F(TriggerTest, DisabledAndInactiveObjectsDropTheirPairsWithoutExit) {
     Steps(1);
     EXPECT_EQ(Of("Zone"), (Lines{"enter:Ball", "enter:Ball"}));
     log.clear();
-    ball->GetComponent<CircleCollider2D>()->SetEnabled(false);
+    ball->Get<CircleCollider2D>()->SetEnabled(false);
     Steps(2);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(Physics2D::colliderCount(), 1);
@@ -222,16 +222,16 @@ TEST_F(TriggerTest, DisabledAndInactiveObjectsDropTheirPairsWithoutExit) {
 class Vanisher : public Component {
 public:
     int calls = 0;
-    void OnTriggerEnter2D(Collider2D&) override {
+    void OnTriggerEnter(Collider2D&) override {
         ++calls;
-        gameObject().SetActive(false);
+        sceneObject().SetActive(false);
     }
-    void OnTriggerStay2D(Collider2D&) override { ++calls; }
+    void OnTriggerStay(Collider2D&) override { ++calls; }
 };
 
 TEST_F(TriggerTest, AnObjectDeactivatedByAReportHearsNoMore) {
     Zone("Zone", {0, 0, 0});
-    auto* ball = GameObject::Create("Ball");
+    auto* ball = SceneObject::Create("Ball");
     auto* v = ball->AddComponent<Vanisher>();
     ball->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
     ball->AddComponent<Recorder>()->log = &log;  // after the vanisher: never called
@@ -241,7 +241,7 @@ TEST_F(TriggerTest, AnObjectDeactivatedByAReportHearsNoMore) {
 }
 
 TEST_F(TriggerTest, ScaleRotationAndOffsetShapeTheCollider) {
-    auto* parent = GameObject::Create("Parent");
+    auto* parent = SceneObject::Create("Parent");
     auto* zone = Zone("Zone", {0, 0, 0}, {1, 0.2f});
     zone->transform().SetParent(&parent->transform());
     auto* ball = Ball({1.2f, 0, 0});
@@ -257,9 +257,9 @@ TEST_F(TriggerTest, ScaleRotationAndOffsetShapeTheCollider) {
     Steps(1);
     EXPECT_EQ(Of("Ball").back(), "enter:Zone");
     log.clear();
-    auto* box = zone->GetComponent<BoxCollider2D>();
+    auto* box = zone->Get<BoxCollider2D>();
     box->SetOffset({1, 0});  // in the zone's turned, scaled space: up by 3
     Steps(1);
     EXPECT_EQ(Of("Ball"), (Lines{"exit:Zone"}));
-    EXPECT_FALSE(box->IsTouching(*ball->GetComponent<Collider2D>()));
+    EXPECT_FALSE(box->IsTouching(*ball->Get<Collider2D>()));
 }

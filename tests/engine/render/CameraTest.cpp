@@ -11,7 +11,7 @@ namespace {
 class CameraTest : public testsupport::EngineFixture {
 protected:
     Camera* MakeCamera(Vector3 at) {
-        auto* go = GameObject::Create("Camera");
+        auto* go = SceneObject::Create("Camera");
         go->transform().SetPosition(at);
         return go->AddComponent<Camera>();
     }
@@ -69,7 +69,7 @@ TEST_F(CameraTest, MainIsFirstActiveEnabledCamera) {
     EXPECT_EQ(Camera::main(), a);
     a->SetEnabled(false);
     EXPECT_EQ(Camera::main(), b);
-    b->gameObject().SetActive(false);
+    b->sceneObject().SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
 }
 

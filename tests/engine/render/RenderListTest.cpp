@@ -22,7 +22,7 @@ protected:
         EngineFixture::SetUp();
         SortingLayers::Reset();
         Sprites::Clear();
-        auto* cam = GameObject::Create("Camera");
+        auto* cam = SceneObject::Create("Camera");
         cam->transform().SetPosition({0, 0, -8});
         cam->AddComponent<Camera>();
         square_ = Sprites::Solid("square", 100, 100);  // one world unit
@@ -35,7 +35,7 @@ protected:
 
     SpriteRenderer* MakeSprite(const std::string& name, const std::string& layer, int order,
                                Vector3 at = {}) {
-        auto* go = GameObject::Create(name);
+        auto* go = SceneObject::Create(name);
         go->transform().SetPosition(at);
         auto* r = go->AddComponent<SpriteRenderer>();
         r->SetSprite(square_);
@@ -82,11 +82,11 @@ TEST_F(RenderListTest, DisabledOrInactiveRenderersAreNotDrawn) {
     auto* b = MakeSprite("b", "Default", 1);
     MakeSprite("c", "Default", 2);
     a->SetEnabled(false);
-    b->gameObject().SetActive(false);
+    b->sceneObject().SetActive(false);
     list_.Build(1280, 720);
     EXPECT_EQ(list_.items().size(), 1u);
     a->SetEnabled(!a->enabled());  // the ball's visibility toggle
-    b->gameObject().SetActive(true);
+    b->sceneObject().SetActive(true);
     list_.Build(1280, 720);
     EXPECT_EQ(list_.items().size(), 3u);
 }
@@ -94,7 +94,7 @@ TEST_F(RenderListTest, DisabledOrInactiveRenderersAreNotDrawn) {
 TEST_F(RenderListTest, DestroyedRendererLeavesTheList) {
     auto* a = MakeSprite("a", "Default", 0);
     MakeSprite("b", "Default", 0);
-    Destroy(&a->gameObject());
+    Destroy(&a->sceneObject());
     Frame();
     list_.Build(1280, 720);
     EXPECT_EQ(list_.items().size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(RenderListTest, OffScreenSpritesAreCulled) {
 }
 
 TEST_F(RenderListTest, TextMeshDrawnByItsMeshRendererWithMaterialAlpha) {
-    auto* go = GameObject::Create("Popup");
+    auto* go = SceneObject::Create("Popup");
     auto* tm = go->AddComponent<TextMesh>();
     tm->SetText("4 RUNS!");
     tm->SetFontSize(100);
@@ -191,7 +191,7 @@ TEST_F(RenderListTest, TextMeshDrawnByItsMeshRendererWithMaterialAlpha) {
 class TrailTest : public RenderListTest {};
 
 TEST_F(TrailTest, RecordsPositionsAndForgetsOldOnes) {
-    auto* go = GameObject::Create("Ball");
+    auto* go = SceneObject::Create("Ball");
     auto* trail = go->AddComponent<TrailRenderer>();
     trail->SetTime(0.1f);
     trail->SetMinVertexDistance(0.01f);
@@ -218,7 +218,7 @@ TEST_F(TrailTest, RecordsPositionsAndForgetsOldOnes) {
 }
 
 TEST_F(TrailTest, ClearEmptiesAndStillObjectAddsNothing) {
-    auto* go = GameObject::Create("Ball");
+    auto* go = SceneObject::Create("Ball");
     auto* trail = go->AddComponent<TrailRenderer>();
     trail->SetTime(1);
     Frames(5);
@@ -235,7 +235,7 @@ TEST_F(TrailTest, ClearEmptiesAndStillObjectAddsNothing) {
 }
 
 TEST_F(TrailTest, FreezesWhilePaused) {
-    auto* go = GameObject::Create("Ball");
+    auto* go = SceneObject::Create("Ball");
     auto* trail = go->AddComponent<TrailRenderer>();
     trail->SetTime(0.1f);
     go->transform().SetPosition({0, 0, 0});

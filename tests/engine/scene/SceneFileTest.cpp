@@ -42,13 +42,13 @@ public:
     Vector3 start{0.3f, -1.4f, 0};
     Color tint = Color::white();
     Kind kind = Kind::Score;
-    GameObject* target = nullptr;
+    SceneObject* target = nullptr;
     Probe* partner = nullptr;
     std::vector<int> numbers;
     std::vector<std::string> names;
-    std::vector<GameObject*> targets;
+    std::vector<SceneObject*> targets;
     std::vector<Path> paths;
-    bool targetSetAtAwake = false;
+    bool targetSetAtCreate = false;
 
     void Serialize(Archive& a) override {
         a.Field("flag", flag);
@@ -67,7 +67,7 @@ public:
         a.Field("targets", targets);
         a.Field("paths", paths);
     }
-    void Awake() override { targetSetAtAwake = target != nullptr; }
+    void OnCreate() override { targetSetAtCreate = target != nullptr; }
 };
 
 class SceneFileTest : public testsupport::EngineFixture {
@@ -77,7 +77,7 @@ protected:
         RegisterEngineComponents();
         ComponentRegistry::Register<Probe>("SceneProbe");
     }
-    static GameObject* Named(const std::string& name) { return SceneManager::GetActiveScene().Find(name); }
+    static SceneObject* Named(const std::string& name) { return SceneManager::GetActiveScene().Find(name); }
     static bool Mentions(const std::vector<std::string>& lines, const std::string& what) {
         for (const auto& l : lines)
             if (l.find(what) != std::string::npos) return true;
@@ -87,15 +87,15 @@ protected:
 
 // Ball (root) > Shadow (inactive, layer 11); Stumps (root). The probe on Ball points at both.
 void BuildScene() {
-    auto* ball = GameObject::Create("Ball");
+    auto* ball = SceneObject::Create("Ball");
     ball->SetLayer(11);
     ball->transform().SetLocalPosition({0.3f, -1.4f, 0});
     ball->transform().SetLocalEulerAngles({0, 0, 30});
     ball->transform().SetLocalScale({0.5f, 0.5f, 1});
-    auto* shadow = GameObject::Create("Shadow", &ball->transform());
+    auto* shadow = SceneObject::Create("Shadow", &ball->transform());
     shadow->SetLayer(11);
     shadow->SetActive(false);
-    auto* stumps = GameObject::Create("Stumps");
+    auto* stumps = SceneObject::Create("Stumps");
     stumps->SetLayer(10);
     auto* box = stumps->AddComponent<BoxCollider2D>();
     box->SetSize({0.4f, 1.2f});
@@ -134,19 +134,19 @@ TEST_F(SceneFileTest, ARoundTripKeepsObjectsFieldsAndReferences) {
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.problems.empty()) << r.problems.front();
     ASSERT_EQ(r.objects.size(), 3u);
-    GameObject* ball = Named("Ball");
-    GameObject* shadow = Named("Shadow");
-    GameObject* stumps = Named("Stumps");
+    SceneObject* ball = Named("Ball");
+    SceneObject* shadow = Named("Shadow");
+    SceneObject* stumps = Named("Stumps");
     ASSERT_TRUE(ball && shadow && stumps);
     EXPECT_EQ(shadow->transform().parent(), &ball->transform());
-    EXPECT_FALSE(shadow->activeSelf());
+    EXPECT_FALSE(shadow->IsActive());
     EXPECT_EQ(ball->layer(), 11);
     EXPECT_EQ(stumps->layer(), 10);
     EXPECT_TRUE(Vector3::Approximately(ball->transform().localPosition(), {0.3f, -1.4f, 0}));
     EXPECT_NEAR(ball->transform().localEulerAngles().z, 30, 1e-4);
     EXPECT_EQ(ball->transform().localScale(), (Vector3{0.5f, 0.5f, 1}));
 
-    auto* p = ball->GetComponent<Probe>();
+    auto* p = ball->Get<Probe>();
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->flag);
     EXPECT_EQ(p->count, -3);
@@ -158,20 +158,20 @@ TEST_F(SceneFileTest, ARoundTripKeepsObjectsFieldsAndReferences) {
     EXPECT_EQ(p->tint, (Color{1, 0.5f, 0.25f, 0.75f}));
     EXPECT_EQ(p->kind, Kind::Out);
     EXPECT_EQ(p->target, shadow);
-    EXPECT_EQ(p->partner, stumps->GetComponent<Probe>());
+    EXPECT_EQ(p->partner, stumps->Get<Probe>());
     EXPECT_EQ(p->numbers, (std::vector<int>{4, 5, 2}));
     EXPECT_EQ(p->names, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(p->targets, (std::vector<GameObject*>{stumps, nullptr, shadow}));
+    EXPECT_EQ(p->targets, (std::vector<SceneObject*>{stumps, nullptr, shadow}));
     ASSERT_EQ(p->paths.size(), 2u);
     EXPECT_EQ(p->paths[0].points, (std::vector<Vector3>{{0, 0, 0}, {1, 1, 0}}));
     EXPECT_EQ(p->paths[1].speed, 3);
-    EXPECT_TRUE(p->targetSetAtAwake);  // references are in place before Awake
-    EXPECT_FALSE(stumps->GetComponent<Probe>()->enabled());
-    auto* box = stumps->GetComponent<BoxCollider2D>();
+    EXPECT_TRUE(p->targetSetAtCreate);  // references are in place before OnCreate
+    EXPECT_FALSE(stumps->Get<Probe>()->enabled());
+    auto* box = stumps->Get<BoxCollider2D>();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isTrigger());
     EXPECT_EQ(box->size(), (Vector2{0.4f, 1.2f}));
-    auto* sfx = ball->GetComponent<AudioSource>();
+    auto* sfx = ball->Get<AudioSource>();
     ASSERT_TRUE(sfx);
     EXPECT_EQ(sfx->volume(), 0.5f);
     EXPECT_TRUE(sfx->loop());
@@ -186,15 +186,15 @@ TEST_F(SceneFileTest, MissingFieldsKeepTheComponentsDefaults) {
                              "Defaults.json");
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.problems.empty());
-    auto* p = Named("Ball")->GetComponent<Probe>();
+    auto* p = Named("Ball")->Get<Probe>();
     EXPECT_EQ(p->count, 2);
     EXPECT_EQ(p->speed, 5);
     EXPECT_EQ(p->text, "default");
     EXPECT_EQ(p->start, (Vector3{0.3f, -1.4f, 0}));
-    EXPECT_EQ(Named("Ball")->GetComponent<BoxCollider2D>()->size(), (Vector2{1, 1}));
-    EXPECT_FALSE(Named("Ball")->GetComponent<BoxCollider2D>()->isTrigger());
+    EXPECT_EQ(Named("Ball")->Get<BoxCollider2D>()->size(), (Vector2{1, 1}));
+    EXPECT_FALSE(Named("Ball")->Get<BoxCollider2D>()->isTrigger());
     EXPECT_EQ(Named("Ball")->fileId(), 5);
-    EXPECT_TRUE(Named("Ball")->activeSelf());
+    EXPECT_TRUE(Named("Ball")->IsActive());
 }
 
 TEST_F(SceneFileTest, EveryMistakeIsReportedWithTheFileAndObjectAndTheRestIsBuilt) {
@@ -231,7 +231,7 @@ TEST_F(SceneFileTest, EveryMistakeIsReportedWithTheFileAndObjectAndTheRestIsBuil
     }
     EXPECT_EQ(r.problems.size(), expected.size());
     EXPECT_TRUE(log.Contains("Rigidbody3D"));  // logged as well
-    auto* p = Named("Ball")->GetComponent<Probe>();
+    auto* p = Named("Ball")->Get<Probe>();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->count, 7);  // the bad value kept the default
     EXPECT_EQ(p->paths.size(), 1u);

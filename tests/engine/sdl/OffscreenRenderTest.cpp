@@ -48,15 +48,15 @@ protected:
         sdltest::MakeSquare("red", {-0.5f, 0, 0}, 2, {1, 0, 0}, "Players", -5);
         sdltest::MakeSquare("blue", {0.5f, 0, 0}, 2, {0, 0, 1}, "Ground", 50);
         sdltest::MakeSquare("green", {0, 1, 0}, 1, {0, 1, 0}, "Players", 0);
-        canvas_ = GameObject::Create("Canvas")->AddComponent<Canvas>();
-        auto* marker = sdltest::MakeTopLeft<Image>(canvas_->gameObject(), "Marker", PxX(-0.9f) - 5.0f,
+        canvas_ = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+        auto* marker = sdltest::MakeTopLeft<Image>(canvas_->sceneObject(), "Marker", PxX(-0.9f) - 5.0f,
                                                    PxY(0) - 5.0f, 10, 10);
         marker->SetColor({1, 0, 1});
-        auto* badge = sdltest::MakeTopLeft<Image>(canvas_->gameObject(), "Badge", 10, 10, 100, 50);
+        auto* badge = sdltest::MakeTopLeft<Image>(canvas_->sceneObject(), "Badge", 10, 10, 100, 50);
         badge->SetColor({1, 1, 0});
-        auto* faded = sdltest::MakeTopLeft<Image>(canvas_->gameObject(), "Faded", 1100, 600, 100, 100);
-        faded->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
-        label_ = sdltest::MakeTopLeft<Text>(canvas_->gameObject(), "Label", 10, 600, 300, 100);
+        auto* faded = sdltest::MakeTopLeft<Image>(canvas_->sceneObject(), "Faded", 1100, 600, 100, 100);
+        faded->sceneObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+        label_ = sdltest::MakeTopLeft<Text>(canvas_->sceneObject(), "Label", 10, 600, 300, 100);
         label_->SetText("HELLO");
         label_->SetFontSize(60);
         label_->SetColor(Color::white());
@@ -130,7 +130,7 @@ TEST_F(OffscreenRenderTest, CameraDepthZoomsTheWorld) {
 TEST_F(OffscreenRenderTest, HiddenRendererAndTextMeshPopup) {
     sdltest::MakeCamera();
     auto* square = sdltest::MakeSquare("white", {0, 0, 0}, 1, Color::white(), "Default", 0);
-    auto* popup = GameObject::Create("Popup");
+    auto* popup = SceneObject::Create("Popup");
     popup->transform().SetPosition({0, -2, 0});
     auto* tm = popup->AddComponent<TextMesh>();
     tm->SetText("4 RUNS!");
@@ -163,7 +163,7 @@ TEST_F(OffscreenRenderTest, TextIsRasterisedOnceWhileUnchanged) {
     out.Render();
     EXPECT_EQ(out.backend().texts().size(), cached + 1);
     // Unused entries go after a few seconds of frames.
-    label_->gameObject().SetActive(false);
+    label_->sceneObject().SetActive(false);
     for (int i = 0; i < 400; ++i) out.Render();
     EXPECT_EQ(out.backend().texts().size(), 0u);
 }

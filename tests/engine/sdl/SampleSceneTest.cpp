@@ -77,7 +77,7 @@ TEST_F(SampleSceneTest, RendersTheSampleScene) {
     batsman->transform().SetLocalScale({1, 2, 1});
     batsman->transform().SetEulerAngles({0, 0, 10});
 
-    auto* ball = GameObject::Create("Ball");
+    auto* ball = SceneObject::Create("Ball");
     auto* ballSprite = ball->AddComponent<SpriteRenderer>();
     ballSprite->SetSprite(Sprites::Get(WriteBallPng(dir)));
     ASSERT_NE(ballSprite->sprite(), nullptr);
@@ -98,7 +98,7 @@ TEST_F(SampleSceneTest, RendersTheSampleScene) {
         Frame(0.02);
     }
 
-    auto* popup = GameObject::Create("Popup");
+    auto* popup = SceneObject::Create("Popup");
     popup->transform().SetPosition({1.5f, 1.8f, 0});
     auto* tm = popup->AddComponent<TextMesh>();
     tm->SetText("4 RUNS!");
@@ -110,33 +110,33 @@ TEST_F(SampleSceneTest, RendersTheSampleScene) {
     popupRenderer->SetSortingLayerName("Foreground");
     popupRenderer->SetSortingOrder(20);
 
-    auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
-    auto* score = sdltest::MakeTopLeft<Text>(canvas->gameObject(), "Score", 20, 20, 400, 60);
+    auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+    auto* score = sdltest::MakeTopLeft<Text>(canvas->sceneObject(), "Score", 20, 20, 400, 60);
     score->SetText("SCORE 24");
     score->SetFontSize(40);
     score->SetFontStyle(FontStyle::Bold);
     score->SetColor(Color::white());
-    auto* pause = sdltest::MakeTopLeft<Image>(canvas->gameObject(), "Pause", 1180, 20, 80, 80);
+    auto* pause = sdltest::MakeTopLeft<Image>(canvas->sceneObject(), "Pause", 1180, 20, 80, 80);
     pause->SetColor({0.1f, 0.1f, 0.1f, 0.7f});
-    pause->gameObject().AddComponent<Button>();
-    auto* pauseLabel = sdltest::MakeTopLeft<Text>(pause->gameObject(), "Label", 0, 0, 80, 80);
+    pause->sceneObject().AddComponent<Button>();
+    auto* pauseLabel = sdltest::MakeTopLeft<Text>(pause->sceneObject(), "Label", 0, 0, 80, 80);
     pauseLabel->rectTransform()->StretchToParent();
     pauseLabel->SetText("II");
     pauseLabel->SetFontSize(40);
     pauseLabel->SetAlignment(TextAnchor::MiddleCenter);
     pauseLabel->SetColor(Color::white());
 
-    auto* panel = sdltest::MakeTopLeft<Image>(canvas->gameObject(), "Panel", 440, 520, 400, 180);
+    auto* panel = sdltest::MakeTopLeft<Image>(canvas->sceneObject(), "Panel", 440, 520, 400, 180);
     panel->SetColor({0, 0, 0, 0.6f});
-    panel->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.9f);
-    auto* message = sdltest::MakeTopLeft<Text>(panel->gameObject(), "Message", 20, 10, 360, 90);
+    panel->sceneObject().AddComponent<CanvasGroup>()->SetAlpha(0.9f);
+    auto* message = sdltest::MakeTopLeft<Text>(panel->sceneObject(), "Message", 20, 10, 360, 90);
     message->SetText("PERFECT SHOT! The quick brown fox jumps over the lazy dog.");
     message->SetFontSize(26);
     message->SetAlignment(TextAnchor::UpperCenter);
     message->SetColor(Color::white());
-    auto* fieldBox = sdltest::MakeTopLeft<Image>(panel->gameObject(), "Amount", 100, 110, 200, 50);
-    auto* field = fieldBox->gameObject().AddComponent<InputField>();
-    auto* fieldText = sdltest::MakeTopLeft<Text>(fieldBox->gameObject(), "Text", 10, 5, 180, 40);
+    auto* fieldBox = sdltest::MakeTopLeft<Image>(panel->sceneObject(), "Amount", 100, 110, 200, 50);
+    auto* field = fieldBox->sceneObject().AddComponent<InputField>();
+    auto* fieldText = sdltest::MakeTopLeft<Text>(fieldBox->sceneObject(), "Text", 10, 5, 180, 40);
     fieldText->SetFontSize(28);
     fieldText->SetAlignment(TextAnchor::MiddleLeft);
     field->SetTextComponent(fieldText);
@@ -193,7 +193,7 @@ TEST_F(SampleSceneTest, RendersTheGameArt) {
     for (const Placed& p : layout) {
         const Sprite* sprite = Sprites::Get(p.sprite);
         if (!sprite) continue;
-        auto* go = GameObject::Create(p.sprite);
+        auto* go = SceneObject::Create(p.sprite);
         go->transform().SetPosition(p.at);
         go->transform().SetLocalScale({p.scale, p.scale, 1});
         auto* r = go->AddComponent<SpriteRenderer>();
@@ -202,7 +202,7 @@ TEST_F(SampleSceneTest, RendersTheGameArt) {
         ++placed;
     }
     EXPECT_EQ(placed, 10);
-    auto* ball = GameObject::Create("Ball");
+    auto* ball = SceneObject::Create("Ball");
     auto* ballSprite = ball->AddComponent<SpriteRenderer>();
     ballSprite->SetSprite(Sprites::Get("ball"));
     ballSprite->SetSortingOrder(14);
@@ -218,7 +218,7 @@ TEST_F(SampleSceneTest, RendersTheGameArt) {
         ball->transform().SetPosition({0.289f - 0.21f * t, 2.078f - 3.1f * t, 0});
         Frame(0.02);
     }
-    auto* popup = GameObject::Create("Popup");
+    auto* popup = SceneObject::Create("Popup");
     popup->transform().SetPosition({0.8f, 0.2f, 0});
     auto* tm = popup->AddComponent<TextMesh>();
     tm->SetText("6 RUNS!");
@@ -228,25 +228,25 @@ TEST_F(SampleSceneTest, RendersTheGameArt) {
     tm->SetFontStyle(FontStyle::Bold);
     popup->AddComponent<MeshRenderer>()->SetSortingOrder(20);
 
-    auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
-    auto* plate = sdltest::MakeTopLeft<Image>(canvas->gameObject(), "ScorePlate", 20, 20, 300, 80);
+    auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+    auto* plate = sdltest::MakeTopLeft<Image>(canvas->sceneObject(), "ScorePlate", 20, 20, 300, 80);
     plate->SetSprite(Sprites::Get("ui_score_plate"));
     plate->SetType(Image::Type::Sliced);
-    auto* score = sdltest::MakeTopLeft<Text>(plate->gameObject(), "Score", 0, 0, 300, 80);
+    auto* score = sdltest::MakeTopLeft<Text>(plate->sceneObject(), "Score", 0, 0, 300, 80);
     score->rectTransform()->StretchToParent();
     score->SetText("24");
     score->SetFontSize(44);
     score->SetFontStyle(FontStyle::Bold);
     score->SetAlignment(TextAnchor::MiddleCenter);
     score->SetColor(Color::white());
-    auto* pause = sdltest::MakeTopLeft<Image>(canvas->gameObject(), "Pause", 1160, 20, 100, 100);
+    auto* pause = sdltest::MakeTopLeft<Image>(canvas->sceneObject(), "Pause", 1160, 20, 100, 100);
     pause->SetSprite(Sprites::Get("ui_icon_pause"));
-    pause->gameObject().AddComponent<Button>();
-    auto* play = sdltest::MakeTopLeft<Image>(canvas->gameObject(), "Continue", 460, 590, 360, 100);
+    pause->sceneObject().AddComponent<Button>();
+    auto* play = sdltest::MakeTopLeft<Image>(canvas->sceneObject(), "Continue", 460, 590, 360, 100);
     play->SetSprite(Sprites::Get("ui_button_green"));
     play->SetType(Image::Type::Sliced);
-    play->gameObject().AddComponent<Button>();
-    auto* label = sdltest::MakeTopLeft<Text>(play->gameObject(), "Label", 0, 0, 360, 100);
+    play->sceneObject().AddComponent<Button>();
+    auto* label = sdltest::MakeTopLeft<Text>(play->sceneObject(), "Label", 0, 0, 360, 100);
     label->rectTransform()->StretchToParent();
     label->SetText("PAY 10 ZINDLES");
     label->SetFontSize(34);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,7 +16,7 @@ namespace sdltest {
 constexpr float kCameraZ = -10;
 
 inline engine::Camera* MakeCamera(engine::Color background = engine::Color::black()) {
-    auto* go = engine::GameObject::Create("Main Camera");
+    auto* go = engine::SceneObject::Create("Main Camera");
     go->transform().SetPosition({0, 0, kCameraZ});
     auto* cam = go->AddComponent<engine::Camera>();
     cam->SetBackgroundColor(background);
@@ -35,7 +35,7 @@ inline int PxY(float y) {
 inline engine::SpriteRenderer* MakeSquare(const std::string& name, engine::Vector3 at, float units,
                                           engine::Color c, const std::string& layer, int order) {
     const engine::Sprite* s = engine::Sprites::Solid("square-" + name, units * 100, units * 100);
-    auto* go = engine::GameObject::Create(name);
+    auto* go = engine::SceneObject::Create(name);
     go->transform().SetPosition(at);
     auto* r = go->AddComponent<engine::SpriteRenderer>();
     r->SetSprite(s);
@@ -47,8 +47,8 @@ inline engine::SpriteRenderer* MakeSquare(const std::string& name, engine::Vecto
 
 // An element anchored at the canvas's top-left corner, at (x, y) screen pixels, w x h.
 template <class G>
-G* MakeTopLeft(engine::GameObject& parent, const std::string& name, float x, float y, float w, float h) {
-    auto* go = engine::GameObject::Create(name, &parent.transform());
+G* MakeTopLeft(engine::SceneObject& parent, const std::string& name, float x, float y, float w, float h) {
+    auto* go = engine::SceneObject::Create(name, &parent.transform());
     auto* rt = go->AddComponent<engine::ui::RectTransform>();
     rt->SetAnchorMin({0, 1});
     rt->SetAnchorMax({0, 1});

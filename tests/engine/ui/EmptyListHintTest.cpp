@@ -1,4 +1,4 @@
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/EmptyListHint.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
@@ -11,15 +11,15 @@ namespace {
 using EmptyListHintTest = testsupport::EngineFixture;
 
 TEST_F(EmptyListHintTest, TheHintShowsOnlyWhileTheListHasNoActiveEntry) {
-    auto* list = GameObject::Create("Rows");
-    auto* hintObject = GameObject::Create("Hint");
+    auto* list = SceneObject::Create("Rows");
+    auto* hintObject = SceneObject::Create("Hint");
     auto* text = hintObject->AddComponent<Text>();
     auto* hint = hintObject->AddComponent<EmptyListHint>();
     hint->list = list;
     Frame();
     EXPECT_TRUE(text->enabled());
 
-    auto* row = GameObject::Create("Row", &list->transform());
+    auto* row = SceneObject::Create("Row", &list->transform());
     Frame();
     EXPECT_FALSE(text->enabled());
 

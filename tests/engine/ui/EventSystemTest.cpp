@@ -29,7 +29,7 @@ protected:
         EventSystem::Install();
         canvas_ = uitest::MakeCanvas();
         // A full-screen tap source under everything, as the match has.
-        area_ = uitest::MakeElement<ClickArea>(canvas_->gameObject(), "Taps", {0, 0}, {0, 0});
+        area_ = uitest::MakeElement<ClickArea>(canvas_->sceneObject(), "Taps", {0, 0}, {0, 0});
         area_->rectTransform()->StretchToParent();
         area_->onClick().AddListener([this] { log_.push_back("area"); });
     }
@@ -39,14 +39,14 @@ protected:
         EngineFixture::TearDown();
     }
 
-    Button* MakeButton(GameObject& parent, const std::string& name, Vector2 pos) {
+    Button* MakeButton(SceneObject& parent, const std::string& name, Vector2 pos) {
         auto* image = uitest::MakeElement<Image>(parent, name, pos, {100, 50});
-        auto* b = image->gameObject().AddComponent<Button>();
+        auto* b = image->sceneObject().AddComponent<Button>();
         b->onClick().AddListener([this, name] { log_.push_back(name); });
         return b;
     }
-    GameObject& MakePanel(const std::string& name) {
-        auto* go = GameObject::Create(name, &canvas_->transform());
+    SceneObject& MakePanel(const std::string& name) {
+        auto* go = SceneObject::Create(name, &canvas_->transform());
         go->AddComponent<RectTransform>()->StretchToParent();
         return *go;
     }
@@ -71,14 +71,14 @@ TEST_F(EventSystemTest, TapsAnywhereReachTheClickArea) {
 }
 
 TEST_F(EventSystemTest, TopmostElementTakesTheClick) {
-    MakeButton(canvas_->gameObject(), "Play", {0, 0});
+    MakeButton(canvas_->sceneObject(), "Play", {0, 0});
     Tap(kCentre);
     Tap({10, 10});
     EXPECT_EQ(log_, (std::vector<std::string>{"Play", "area"}));
     std::vector<Graphic*> hits;
     EventSystem::RaycastAll(kCentre, hits);
     ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0]->gameObject().name(), "Play");
+    EXPECT_EQ(hits[0]->sceneObject().name(), "Play");
     EXPECT_EQ(hits[1], area_);
 }
 
@@ -99,8 +99,8 @@ TEST_F(EventSystemTest, CanvasGroupsAndInteractableDecideWhoGetsTheTap) {
     };
     for (const Case& c : cases) {
         log_.clear();
-        GameObject& outer = MakePanel("Outer");
-        GameObject& inner = MakePanel("Inner");
+        SceneObject& outer = MakePanel("Outer");
+        SceneObject& inner = MakePanel("Inner");
         inner.transform().SetParent(&outer.transform(), false);
         auto* group = outer.AddComponent<CanvasGroup>();  // cascades through Inner to the button
         group->SetAlpha(c.alpha);
@@ -116,9 +116,9 @@ TEST_F(EventSystemTest, CanvasGroupsAndInteractableDecideWhoGetsTheTap) {
 }
 
 TEST_F(EventSystemTest, IgnoreParentGroupsCutsTheCascade) {
-    GameObject& outer = MakePanel("Outer");
+    SceneObject& outer = MakePanel("Outer");
     outer.AddComponent<CanvasGroup>()->SetInteractable(false);
-    GameObject& inner = MakePanel("Inner");
+    SceneObject& inner = MakePanel("Inner");
     inner.transform().SetParent(&outer.transform(), false);
     inner.AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
     Button* b = MakeButton(inner, "Play", {0, 0});
@@ -128,8 +128,8 @@ TEST_F(EventSystemTest, IgnoreParentGroupsCutsTheCascade) {
 }
 
 TEST_F(EventSystemTest, ChildGraphicsPassTheClickToTheirButton) {
-    Button* b = MakeButton(canvas_->gameObject(), "Play", {0, 0});
-    auto* label = uitest::MakeElement<Text>(b->gameObject(), "Label", {0, 0}, {80, 30});
+    Button* b = MakeButton(canvas_->sceneObject(), "Play", {0, 0});
+    auto* label = uitest::MakeElement<Text>(b->sceneObject(), "Label", {0, 0}, {80, 30});
     label->SetText("PLAY");
     EXPECT_EQ(EventSystem::Raycast(kCentre), label);
     Tap(kCentre);
@@ -137,7 +137,7 @@ TEST_F(EventSystemTest, ChildGraphicsPassTheClickToTheirButton) {
 }
 
 TEST_F(EventSystemTest, ReleaseElsewhereIsNoClick) {
-    MakeButton(canvas_->gameObject(), "Play", {0, 0});
+    MakeButton(canvas_->sceneObject(), "Play", {0, 0});
     Input::QueueTouch(3, TouchPhase::Began, kCentre);
     Frame();
     Input::QueueTouch(3, TouchPhase::Moved, {10, 10});
@@ -154,11 +154,11 @@ TEST_F(EventSystemTest, ReleaseElsewhereIsNoClick) {
 }
 
 TEST_F(EventSystemTest, LaterCanvasAndLaterSiblingAreOnTop) {
-    MakeButton(canvas_->gameObject(), "Under", {0, 0});
-    MakeButton(canvas_->gameObject(), "Over", {0, 0});
+    MakeButton(canvas_->sceneObject(), "Under", {0, 0});
+    MakeButton(canvas_->sceneObject(), "Over", {0, 0});
     Tap(kCentre);
     Canvas* popup = uitest::MakeCanvas("Popup", 5);
-    MakeButton(popup->gameObject(), "Popup", {0, 0});
+    MakeButton(popup->sceneObject(), "Popup", {0, 0});
     canvas_->SetSortingOrder(10);  // now the first canvas is in front again
     Tap(kCentre);
     EXPECT_EQ(log_, (std::vector<std::string>{"Over", "Over"}));
@@ -168,20 +168,20 @@ TEST_F(EventSystemTest, LaterCanvasAndLaterSiblingAreOnTop) {
 }
 
 TEST_F(EventSystemTest, InactiveAndDisabledElementsAreSkipped) {
-    Button* b = MakeButton(canvas_->gameObject(), "Play", {0, 0});
-    b->gameObject().SetActive(false);
+    Button* b = MakeButton(canvas_->sceneObject(), "Play", {0, 0});
+    b->sceneObject().SetActive(false);
     Tap(kCentre);
-    b->gameObject().SetActive(true);
-    b->GetComponent<Image>()->SetEnabled(false);  // no graphic, nothing to hit
+    b->sceneObject().SetActive(true);
+    b->Get<Image>()->SetEnabled(false);  // no graphic, nothing to hit
     Tap(kCentre);
-    b->GetComponent<Image>()->SetEnabled(true);
-    b->GetComponent<Image>()->SetRaycastTarget(false);
+    b->Get<Image>()->SetEnabled(true);
+    b->Get<Image>()->SetRaycastTarget(false);
     Tap(kCentre);
     EXPECT_EQ(log_, (std::vector<std::string>{"area", "area", "area"}));
 }
 
 TEST_F(EventSystemTest, RemoveAllListenersSilencesTheButton) {
-    Button* b = MakeButton(canvas_->gameObject(), "Play", {0, 0});
+    Button* b = MakeButton(canvas_->sceneObject(), "Play", {0, 0});
     int extra = 0;
     b->onClick().AddListener([&] { ++extra; });
     Tap(kCentre);
@@ -193,11 +193,11 @@ TEST_F(EventSystemTest, RemoveAllListenersSilencesTheButton) {
 }
 
 TEST_F(EventSystemTest, PressedLookWhileHeldAndDisabledLook) {
-    Button* b = MakeButton(canvas_->gameObject(), "Play", {0, 0});
+    Button* b = MakeButton(canvas_->sceneObject(), "Play", {0, 0});
     ColorBlock colors;
     colors.fadeDuration = 0;
     b->SetColors(colors);
-    auto* image = b->GetComponent<Image>();
+    auto* image = b->Get<Image>();
     Frame();
     EXPECT_EQ(image->tint(), colors.normalColor);
     Input::QueueTouch(1, TouchPhase::Began, kCentre);
@@ -221,9 +221,9 @@ TEST_F(EventSystemTest, PressedLookWhileHeldAndDisabledLook) {
 }
 
 TEST_F(EventSystemTest, InputFieldTakesTextWhileFocused) {
-    auto* image = uitest::MakeElement<Image>(canvas_->gameObject(), "Amount", kLeft - kCentre, {200, 40});
-    auto* field = image->gameObject().AddComponent<InputField>();
-    auto* shown = uitest::MakeElement<Text>(image->gameObject(), "Text", {0, 0}, {180, 30});
+    auto* image = uitest::MakeElement<Image>(canvas_->sceneObject(), "Amount", kLeft - kCentre, {200, 40});
+    auto* field = image->sceneObject().AddComponent<InputField>();
+    auto* shown = uitest::MakeElement<Text>(image->sceneObject(), "Text", {0, 0}, {180, 30});
     field->SetTextComponent(shown);
     field->SetContentType(InputField::ContentType::IntegerNumber);
     field->SetCharacterLimit(4);
@@ -257,10 +257,10 @@ TEST_F(EventSystemTest, InputFieldTakesTextWhileFocused) {
 }
 
 TEST_F(EventSystemTest, PasswordFieldShowsStarsAndPlaceholderWhenEmpty) {
-    auto* image = uitest::MakeElement<Image>(canvas_->gameObject(), "Secret", {0, 0}, {200, 40});
-    auto* field = image->gameObject().AddComponent<InputField>();
-    auto* shown = uitest::MakeElement<Text>(image->gameObject(), "Text", {0, 0}, {180, 30});
-    auto* hint = uitest::MakeElement<Text>(image->gameObject(), "Hint", {0, 0}, {180, 30});
+    auto* image = uitest::MakeElement<Image>(canvas_->sceneObject(), "Secret", {0, 0}, {200, 40});
+    auto* field = image->sceneObject().AddComponent<InputField>();
+    auto* shown = uitest::MakeElement<Text>(image->sceneObject(), "Text", {0, 0}, {180, 30});
+    auto* hint = uitest::MakeElement<Text>(image->sceneObject(), "Hint", {0, 0}, {180, 30});
     field->SetTextComponent(shown);
     field->SetPlaceholder(hint);
     field->SetContentType(InputField::ContentType::Password);

@@ -1,4 +1,4 @@
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -17,14 +17,14 @@ protected:
         Screen::SetSize(1280, 720);
         canvas_ = uitest::MakeCanvas();
         // A 600 x 400 box centred on the canvas: its top-left corner is at (340, 160) on screen.
-        list_ = uitest::MakeElement<Image>(canvas_->gameObject(), "List", {0, 0}, {600, 400});
-        grid_ = list_->gameObject().AddComponent<GridLayoutGroup>();
+        list_ = uitest::MakeElement<Image>(canvas_->sceneObject(), "List", {0, 0}, {600, 400});
+        grid_ = list_->sceneObject().AddComponent<GridLayoutGroup>();
         grid_->cellSize = {280, 40};
         grid_->spacing = {20, 10};
         grid_->padding = {5, 8};
         grid_->fixedRowCount = 3;
     }
-    Image* Row(int i) { return uitest::MakeElement<Image>(list_->gameObject(), "Row" + std::to_string(i), {0, 0}, {1, 1}); }
+    Image* Row(int i) { return uitest::MakeElement<Image>(list_->sceneObject(), "Row" + std::to_string(i), {0, 0}, {1, 1}); }
 
     Canvas* canvas_ = nullptr;
     Image* list_ = nullptr;
@@ -51,7 +51,7 @@ TEST_F(GridLayoutGroupTest, FillsEachColumnTopDownThenTheNext) {
 
 TEST_F(GridLayoutGroupTest, InactiveChildrenTakeNoCell) {
     Image* hidden = Row(0);
-    hidden->gameObject().SetActive(false);
+    hidden->sceneObject().SetActive(false);
     Image* shown = Row(1);
     grid_->fixedRowCount = 0;
     grid_->Arrange();

@@ -1,7 +1,7 @@
 // A sliced image must survive a scene file: the component entry's own "type" member names the
 // component, so the image's kind goes under another name.
 #include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Image.h"
@@ -23,7 +23,7 @@ TEST_F(ImageSceneFieldTest, ASlicedImageReadsAndWritesItsKind) {
                              "panel.json");
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.problems.empty()) << log.Text();
-    auto* image = r.objects.at(0)->GetComponent<Image>();
+    auto* image = r.objects.at(0)->Get<Image>();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->type(), Image::Type::Sliced);
     std::string text = SceneFile::Write({r.objects.at(0)});

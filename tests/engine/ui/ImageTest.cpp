@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(ImageTest, SlicedKeepsCornersAndStretchesTheRest) {
-    auto* image = uitest::MakeElement<Image>(canvas_->gameObject(), "Panel", {0, 0}, {300, 100});
+    auto* image = uitest::MakeElement<Image>(canvas_->sceneObject(), "Panel", {0, 0}, {300, 100});
     image->SetSprite(panel_);
     image->SetType(Image::Type::Sliced);
     list_.Build(1280, 720);
@@ -57,7 +57,7 @@ TEST_F(ImageTest, SlicedKeepsCornersAndStretchesTheRest) {
 }
 
 TEST_F(ImageTest, SlicedCornersShrinkInASmallBoxAndScaleWithTheCanvas) {
-    auto* image = uitest::MakeElement<Image>(canvas_->gameObject(), "Panel", {0, 0}, {15, 100});
+    auto* image = uitest::MakeElement<Image>(canvas_->sceneObject(), "Panel", {0, 0}, {15, 100});
     image->SetSprite(panel_);
     image->SetType(Image::Type::Sliced);
     list_.Build(1280, 720);
@@ -72,7 +72,7 @@ TEST_F(ImageTest, SlicedCornersShrinkInASmallBoxAndScaleWithTheCanvas) {
 }
 
 TEST_F(ImageTest, SimpleImageAndFadedGroup) {
-    auto* image = uitest::MakeElement<Image>(canvas_->gameObject(), "Icon", {0, 0}, {200, 100});
+    auto* image = uitest::MakeElement<Image>(canvas_->sceneObject(), "Icon", {0, 0}, {200, 100});
     image->SetSprite(panel_);
     image->SetColor({1, 1, 1, 0.5f});
     list_.Build(1280, 720);
@@ -83,16 +83,16 @@ TEST_F(ImageTest, SimpleImageAndFadedGroup) {
     image->rectTransform()->SetSizeDelta({200, 200});
     list_.Build(1280, 720);
     EXPECT_EQ(list_.items()[0].size, Vector2(200, 100));
-    canvas_->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    canvas_->sceneObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     list_.Build(1280, 720);
     EXPECT_FLOAT_EQ(list_.items()[0].color.a, 0.25f);
-    canvas_->GetComponent<CanvasGroup>()->SetAlpha(0);
+    canvas_->Get<CanvasGroup>()->SetAlpha(0);
     list_.Build(1280, 720);
     EXPECT_TRUE(list_.items().empty());
 }
 
 TEST_F(ImageTest, RawImageRegionIsInImagePixels) {
-    auto* raw = uitest::MakeElement<RawImage>(canvas_->gameObject(), "Raw", {0, 0}, {64, 64});
+    auto* raw = uitest::MakeElement<RawImage>(canvas_->sceneObject(), "Raw", {0, 0}, {64, 64});
     raw->SetTexture("panel");  // a registered sprite name works as well as a path
     raw->SetUvRect({0.5f, 0, 0.5f, 1});
     list_.Build(1280, 720);

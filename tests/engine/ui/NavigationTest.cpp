@@ -43,37 +43,37 @@ protected:
     }
 
     UIView* MakeView(const std::string& name, bool visible) {
-        auto* panel = uitest::MakeElement<Image>(canvas_->gameObject(), name, {0, 0}, {400, 300});
-        auto* v = panel->gameObject().AddComponent<UIView>();
+        auto* panel = uitest::MakeElement<Image>(canvas_->sceneObject(), name, {0, 0}, {400, 300});
+        auto* v = panel->sceneObject().AddComponent<UIView>();
         v->viewName = name;
-        panel->gameObject().SetActive(visible);
+        panel->sceneObject().SetActive(visible);
         return v;
     }
 
     // A popup with two labels, two captioned buttons and one image, hidden as authored.
     UIPopup* MakePopup(const std::string& name) {
-        auto* root = uitest::MakeElement<Image>(canvas_->gameObject(), name, {0, 0}, {1280, 720});
-        auto* panel = uitest::MakeElement<Image>(root->gameObject(), "Panel", {0, 0}, {600, 400});
-        auto* p = root->gameObject().AddComponent<UIPopup>();
+        auto* root = uitest::MakeElement<Image>(canvas_->sceneObject(), name, {0, 0}, {1280, 720});
+        auto* panel = uitest::MakeElement<Image>(root->sceneObject(), "Panel", {0, 0}, {600, 400});
+        auto* p = root->sceneObject().AddComponent<UIPopup>();
         p->popupName = name;
-        p->container = &panel->gameObject();
+        p->container = &panel->sceneObject();
         for (int i = 0; i < 2; ++i) {
-            auto* label = uitest::MakeElement<Text>(panel->gameObject(), "Label" + std::to_string(i), {0, 100.f - 60 * i},
+            auto* label = uitest::MakeElement<Text>(panel->sceneObject(), "Label" + std::to_string(i), {0, 100.f - 60 * i},
                                                     {500, 50});
             label->SetText("authored label " + std::to_string(i));
             p->labels.push_back(label);
         }
         for (int i = 0; i < 2; ++i) {
-            auto* img = uitest::MakeElement<Image>(panel->gameObject(), "Button" + std::to_string(i),
+            auto* img = uitest::MakeElement<Image>(panel->sceneObject(), "Button" + std::to_string(i),
                                                    {-150.f + 300 * i, -120}, {200, 80});
-            auto* b = img->gameObject().AddComponent<Button>();
-            auto* caption = uitest::MakeElement<Text>(img->gameObject(), "Caption", {0, 0}, {200, 80});
+            auto* b = img->sceneObject().AddComponent<Button>();
+            auto* caption = uitest::MakeElement<Text>(img->sceneObject(), "Caption", {0, 0}, {200, 80});
             caption->SetText("authored button " + std::to_string(i));
             p->buttons.push_back(b);
         }
-        auto* image = uitest::MakeElement<Image>(panel->gameObject(), "Image0", {0, 0}, {50, 50});
+        auto* image = uitest::MakeElement<Image>(panel->sceneObject(), "Image0", {0, 0}, {50, 50});
         p->images.push_back(image);
-        root->gameObject().SetActive(false);
+        root->sceneObject().SetActive(false);
         return p;
     }
 
@@ -148,17 +148,17 @@ TEST_F(NavigationTest, GameEventHidesThenShowsThenTellsListeners) {
     bool menuVisibleWhenHeard = false;
     Navigation::gameEventSent.Subscribe([&](const std::string& name) {
         heard.push_back(name);
-        menuVisibleWhenHeard = menu->gameObject().activeSelf();
+        menuVisibleWhenHeard = menu->sceneObject().IsActive();
     });
 
     Navigation::SendGameEvent("OnLogin");
-    EXPECT_FALSE(loading->gameObject().activeSelf());
-    EXPECT_TRUE(menu->gameObject().activeSelf());
+    EXPECT_FALSE(loading->sceneObject().IsActive());
+    EXPECT_TRUE(menu->sceneObject().IsActive());
     EXPECT_TRUE(menuVisibleWhenHeard);
 
     // Hide comes first, so a screen named in both lists ends up shown.
     Navigation::SendGameEvent("Again");
-    EXPECT_TRUE(menu->gameObject().activeSelf());
+    EXPECT_TRUE(menu->sceneObject().IsActive());
 
     // An event the graph does not know still reaches listeners and the history.
     Navigation::SendGameEvent("Unmapped");
@@ -186,9 +186,9 @@ TEST_F(NavigationTest, AnimatedShowAndHideRunOnUnscaledTime) {
     Time::SetTimeScale(0);  // menus still move while the match is paused
 
     v->Show();
-    EXPECT_TRUE(v->gameObject().activeSelf());
+    EXPECT_TRUE(v->sceneObject().IsActive());
     EXPECT_EQ(v->visibility(), UIView::Visibility::Showing);
-    auto* group = v->GetComponent<CanvasGroup>();
+    auto* group = v->Get<CanvasGroup>();
     ASSERT_NE(group, nullptr);
     EXPECT_FLOAT_EQ(group->alpha(), 0);
     EXPECT_FLOAT_EQ(v->transform().localScale().x, 0.5f);
@@ -206,15 +206,15 @@ TEST_F(NavigationTest, AnimatedShowAndHideRunOnUnscaledTime) {
     EXPECT_EQ(shown, 1);
 
     v->Hide();
-    EXPECT_TRUE(v->gameObject().activeSelf());
+    EXPECT_TRUE(v->sceneObject().IsActive());
     EXPECT_FALSE(group->interactable()) << "nothing is pressed on a screen on its way out";
     Seconds(0.3);
-    EXPECT_FALSE(v->gameObject().activeSelf());
+    EXPECT_FALSE(v->sceneObject().IsActive());
     EXPECT_EQ(v->visibility(), UIView::Visibility::Hidden);
     EXPECT_EQ(hidden, 1);
     // At rest again: switched on directly it looks as authored.
     EXPECT_FLOAT_EQ(group->alpha(), 1);
-    v->gameObject().SetActive(true);
+    v->sceneObject().SetActive(true);
     EXPECT_EQ(v->visibility(), UIView::Visibility::Visible);
 }
 
@@ -224,14 +224,14 @@ TEST_F(NavigationTest, ShowDuringAHideTurnsBackFromWhereItIs) {
     v->showAnimation = {0.4f, true, 1.f, {}};
     v->Hide();
     Seconds(0.2);
-    float midway = v->GetComponent<CanvasGroup>()->alpha();
+    float midway = v->Get<CanvasGroup>()->alpha();
     EXPECT_GT(midway, 0);
     v->Show();
     EXPECT_EQ(v->visibility(), UIView::Visibility::Showing);
-    EXPECT_NEAR(v->GetComponent<CanvasGroup>()->alpha(), midway, 1e-4);
+    EXPECT_NEAR(v->Get<CanvasGroup>()->alpha(), midway, 1e-4);
     Seconds(0.25);
     EXPECT_EQ(v->visibility(), UIView::Visibility::Visible);
-    EXPECT_TRUE(v->gameObject().activeSelf());
+    EXPECT_TRUE(v->sceneObject().IsActive());
 }
 
 TEST_F(NavigationTest, InstantActionsSwitchAtOnce) {
@@ -239,7 +239,7 @@ TEST_F(NavigationTest, InstantActionsSwitchAtOnce) {
     v->Show(true);
     EXPECT_EQ(v->visibility(), UIView::Visibility::Visible);
     v->Hide(true);
-    EXPECT_FALSE(v->gameObject().activeSelf());
+    EXPECT_FALSE(v->sceneObject().IsActive());
 }
 
 // --- popups ---
@@ -263,7 +263,7 @@ TEST_F(NavigationTest, LabelsAndButtonLabelsAreSetInOrder) {
     p->SetLabelsTexts({"a", "b", "ignored"});
     EXPECT_EQ(p->GetLabel(1)->text(), "b");
     p->SetButtonsLabels({"Logout", "Cancel"});
-    EXPECT_EQ(p->GetButton(1)->gameObject().GetComponentInChildren<Text>(true)->text(), "Cancel");
+    EXPECT_EQ(p->GetButton(1)->sceneObject().FindInChildren<Text>(true)->text(), "Cancel");
     EXPECT_EQ(p->GetButton(2), nullptr);
     EXPECT_EQ(p->GetImage(-1), nullptr);
 }
@@ -275,15 +275,15 @@ TEST_F(NavigationTest, FetchingAgainReturnsThePopupAsAuthored) {
     p->SetButtonsLabels({"x", "y"});
     p->SetButtonsCallbacks({[&] { ++calls; }});
     p->GetButton(1)->SetInteractable(false);
-    p->GetImage(0)->gameObject().SetActive(false);
+    p->GetImage(0)->sceneObject().SetActive(false);
     p->SetAutoHide(true, 1.0f);
 
     UIPopup* again = Navigation::GetPopup("GameOver");
     ASSERT_EQ(again, p);
     EXPECT_EQ(p->GetLabel(1)->text(), "authored label 1");
-    EXPECT_EQ(p->GetButton(0)->gameObject().GetComponentInChildren<Text>(true)->text(), "authored button 0");
+    EXPECT_EQ(p->GetButton(0)->sceneObject().FindInChildren<Text>(true)->text(), "authored button 0");
     EXPECT_TRUE(p->GetButton(1)->interactable());
-    EXPECT_TRUE(p->GetImage(0)->gameObject().activeSelf());
+    EXPECT_TRUE(p->GetImage(0)->sceneObject().IsActive());
     EXPECT_FALSE(p->autoHideAfterShow);
     p->Show(true);
     p->GetButton(0)->Press();
@@ -300,7 +300,7 @@ TEST_F(NavigationTest, EachButtonRunsItsCallbackAfterThePopupStartsHiding) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "confirm:" + std::to_string(static_cast<int>(UIPopup::Visibility::Hiding)));
     Seconds(0.5);
-    EXPECT_FALSE(p->gameObject().activeSelf());
+    EXPECT_FALSE(p->sceneObject().IsActive());
     p->Show(true);
     p->GetButton(1)->Press();
     EXPECT_EQ(log.back(), "cancel");
@@ -320,7 +320,7 @@ TEST_F(NavigationTest, ACallbackThatShowsThePopupAgainWins) {
     p->GetButton(1)->Press();
     Seconds(0.5);
     EXPECT_EQ(offers, 1);
-    EXPECT_TRUE(p->gameObject().activeSelf());
+    EXPECT_TRUE(p->sceneObject().IsActive());
     EXPECT_EQ(p->visibility(), UIPopup::Visibility::Visible);
 }
 
@@ -345,7 +345,7 @@ TEST_F(NavigationTest, AutoHideWaitsTheDelayOnceShown) {
     Seconds(0.15);
     EXPECT_EQ(p->visibility(), UIPopup::Visibility::Hiding);
     Seconds(0.25);
-    EXPECT_FALSE(p->gameObject().activeSelf());
+    EXPECT_FALSE(p->sceneObject().IsActive());
 }
 
 TEST_F(NavigationTest, ShowingAgainRestartsTheAutoHideDelay) {
@@ -379,28 +379,28 @@ TEST_F(NavigationTest, AGraphEventCanShowAndHideAPopup) {
     Navigation::SetGraph(*NavigationGraph::Parse(R"({"popups": ["HowToPlay"],
         "events": {"Help": {"show": ["HowToPlay"], "instant": true}, "Close": {"hide": ["HowToPlay"], "instant": true}}})"));
     Navigation::SendGameEvent("Help");
-    EXPECT_TRUE(p->gameObject().activeSelf());
+    EXPECT_TRUE(p->sceneObject().IsActive());
     EXPECT_EQ(p->GetLabel(0)->text(), "authored label 0");
     Navigation::SendGameEvent("Close");
-    EXPECT_FALSE(p->gameObject().activeSelf());
+    EXPECT_FALSE(p->sceneObject().IsActive());
 }
 
 TEST_F(NavigationTest, APopupDeactivatedFromOutsideIsHidden) {
     UIPopup* p = MakePopup("Notification");
     p->Show();
-    p->gameObject().SetActive(false);
+    p->sceneObject().SetActive(false);
     EXPECT_EQ(p->visibility(), UIPopup::Visibility::Hidden);
     EXPECT_FLOAT_EQ(p->container->transform().localScale().x, 1) << "left at rest";
 }
 
 TEST_F(NavigationTest, GameEventButtonSendsItsEventOnEachPress) {
-    auto* img = uitest::MakeElement<Image>(canvas_->gameObject(), "Leaderboard", {0, 0}, {100, 40});
-    auto* b = img->gameObject().AddComponent<Button>();
-    auto* g = img->gameObject().AddComponent<GameEventButton>();
+    auto* img = uitest::MakeElement<Image>(canvas_->sceneObject(), "Leaderboard", {0, 0}, {100, 40});
+    auto* b = img->sceneObject().AddComponent<Button>();
+    auto* g = img->sceneObject().AddComponent<GameEventButton>();
     g->gameEvent = "ShowLeaderboard";
     // Re-enabling must not add a second listener.
-    img->gameObject().SetActive(false);
-    img->gameObject().SetActive(true);
+    img->sceneObject().SetActive(false);
+    img->sceneObject().SetActive(true);
     b->Press();
     EXPECT_EQ(Navigation::History(), std::vector<std::string>{"ShowLeaderboard"});
     EXPECT_EQ(b->onClick().listenerCount(), 1);

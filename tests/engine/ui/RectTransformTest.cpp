@@ -39,7 +39,7 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizeInParentUnits) {
         {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 30}, {0, 10, 200, 30}},       // bottom bar
     };
     for (const Case& c : cases) {
-        auto* go = GameObject::Create("e");
+        auto* go = SceneObject::Create("e");
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetAnchorMin(c.anchorMin);
         rt->SetAnchorMax(c.anchorMax);
@@ -66,8 +66,8 @@ TEST_F(RectTransformTest, CanvasScalesFromReferenceResolution) {
 
 TEST_F(RectTransformTest, ScreenRectThroughParentsScaleAndCanvas) {
     auto* canvas = uitest::MakeCanvas();
-    auto* panel = uitest::MakeElement<Image>(canvas->gameObject(), "Panel", {0, 0}, {400, 200});
-    auto* child = uitest::MakeElement<Image>(panel->gameObject(), "Child", {100, 50}, {50, 50});
+    auto* panel = uitest::MakeElement<Image>(canvas->sceneObject(), "Panel", {0, 0}, {400, 200});
+    auto* child = uitest::MakeElement<Image>(panel->sceneObject(), "Child", {100, 50}, {50, 50});
     // Canvas centre (640, 360); y up in canvas units is down on screen.
     ExpectRect(panel->rectTransform()->ScreenRect(), {440, 260, 400, 200});
     ExpectRect(child->rectTransform()->ScreenRect(), {715, 285, 50, 50});
@@ -81,7 +81,7 @@ TEST_F(RectTransformTest, ScreenRectThroughParentsScaleAndCanvas) {
 }
 
 TEST_F(RectTransformTest, AnchoredPositionIsTheTransformPosition) {
-    auto* go = GameObject::Create("e");
+    auto* go = SceneObject::Create("e");
     auto* rt = go->AddComponent<RectTransform>();
     go->transform().SetLocalPosition({3, 4, 7});
     EXPECT_EQ(rt->anchoredPosition(), Vector2(3, 4));

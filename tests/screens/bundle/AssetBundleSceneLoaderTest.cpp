@@ -9,7 +9,7 @@
 #include "BundleServer.h"
 #include "TestArchive.h"
 #include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
@@ -60,9 +60,9 @@ protected:
             Velloran::Bastrow::BuildAssetBundleLoaderScene(url);
         });
         EXPECT_TRUE(engine::SceneManager::LoadSceneNow(kLoaderScene));
-        return engine::FindObjectOfType<AssetBundleSceneLoader>();
+        return engine::FindFirst<AssetBundleSceneLoader>();
     }
-    static AssetBundleLoadingScreen* Screen() { return engine::FindObjectOfType<AssetBundleLoadingScreen>(true); }
+    static AssetBundleLoadingScreen* Screen() { return engine::FindFirst<AssetBundleLoadingScreen>(true); }
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name(); }
 
     // Frames, with the network given a moment between them, until done() holds.
@@ -81,9 +81,9 @@ protected:
         EXPECT_TRUE(log.Contains(loader.error()));
         AssetBundleLoadingScreen* screen = Screen();
         ASSERT_NE(screen, nullptr);
-        EXPECT_TRUE(screen->gameObject().activeInHierarchy());
+        EXPECT_TRUE(screen->sceneObject().IsActiveInScene());
         EXPECT_EQ(screen->statusText->text(), "The download failed: " + loader.error());
-        EXPECT_TRUE(screen->retryButton->gameObject().activeInHierarchy());
+        EXPECT_TRUE(screen->retryButton->sceneObject().IsActiveInScene());
         EXPECT_TRUE(CachedBundles().empty());
         EXPECT_TRUE(FilesOutsideCache().empty());
     }
@@ -101,13 +101,13 @@ TEST_F(AssetBundleSceneLoaderTest, TheBundlesScenesOpenInOrderAndTheLastStays) {
     ASSERT_NE(loader, nullptr);
     // Shown when the loader is created, before anything is downloaded.
     ASSERT_NE(Screen(), nullptr);
-    EXPECT_TRUE(Screen()->gameObject().activeInHierarchy());
-    EXPECT_FALSE(Screen()->retryButton->gameObject().activeSelf());
+    EXPECT_TRUE(Screen()->sceneObject().IsActiveInScene());
+    EXPECT_FALSE(Screen()->retryButton->sceneObject().IsActive());
 
     ASSERT_TRUE(Drive([&] { return ActiveScene() == "LoadedSecond"; }));
     EXPECT_EQ(loaded, (std::vector<std::string>{kLoaderScene, "LoadedFirst", "LoadedSecond"}));
     EXPECT_NE(engine::SceneManager::GetActiveScene().Find("SecondObject"), nullptr);
-    EXPECT_EQ(engine::FindObjectOfType<AssetBundleSceneLoader>(true), nullptr);
+    EXPECT_EQ(engine::FindFirst<AssetBundleSceneLoader>(true), nullptr);
     EXPECT_EQ(CachedBundles().size(), 1u);
     EXPECT_EQ(server.Requests("/scenes.tar.gz"), 1);
 }
@@ -164,7 +164,7 @@ TEST_F(AssetBundleSceneLoaderTest, NothingRetriesUntilTheRetryButtonIsPressed) {
     server.Serve("/later.tar.gz", GoodBundle());
     Screen()->retryButton->Press();
     EXPECT_EQ(loader->status(), Status::Downloading);
-    EXPECT_FALSE(Screen()->retryButton->gameObject().activeSelf());
+    EXPECT_FALSE(Screen()->retryButton->sceneObject().IsActive());
     loader->Retry();  // while a download runs: nothing more
     ASSERT_TRUE(Drive([&] { return ActiveScene() == "LoadedSecond"; }));
     EXPECT_EQ(server.Requests("/later.tar.gz"), 2);
@@ -203,7 +203,7 @@ TEST_F(AssetBundleSceneLoaderTest, ADownloadLargerThanTheLimitIsStopped) {
 }
 
 TEST_F(AssetBundleSceneLoaderTest, LoadAssetBundleSceneReplacesTheOpenScenesAtTheEndOfTheFrame) {
-    engine::SceneManager::Register("PlainTarget", [](engine::Scene&) { engine::GameObject::Create("Target"); });
+    engine::SceneManager::Register("PlainTarget", [](engine::Scene&) { engine::SceneObject::Create("Target"); });
     AssetBundleSceneLoader* loader = OpenLoader(server.Url("/none"));
     loader->LoadAssetBundleScene("PlainTarget");
     EXPECT_EQ(ActiveScene(), kLoaderScene);

@@ -4,7 +4,7 @@
 
 #include "BundleFixture.h"
 #include "TestArchive.h"
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/render/Sprite.h"

@@ -127,7 +127,7 @@ void WalletFixture::UseServices() {
 }
 
 ZindlesSDK::Zindles& WalletFixture::CreateClient() {
-    engine::GameObject* object = engine::GameObject::Create("ZindlesInit");
+    engine::SceneObject* object = engine::SceneObject::Create("ZindlesInit");
     object->AddComponent<ZindlesSDK::ZindlesInit>();
     return Z();
 }
@@ -218,7 +218,7 @@ void WalletFixture::ExpectOneAnswer(const Answers& answers) {
 
 std::vector<webview::HeadlessWebView*> WalletFixture::LiveViews() const {
     std::vector<webview::HeadlessWebView*> out;
-    for (auto* page : engine::FindObjectsOfType<ZindlesSDK::ZindlesWebView>(true))
+    for (auto* page : engine::FindAll<ZindlesSDK::ZindlesWebView>(true))
         if (auto* v = dynamic_cast<webview::HeadlessWebView*>(page->view()); v && !page->IsDestroyed()) out.push_back(v);
     return out;
 }

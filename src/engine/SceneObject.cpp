@@ -1,4 +1,4 @@
-#include "engine/GameObject.h"
+#include "engine/SceneObject.h"
 
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -6,27 +6,27 @@
 
 namespace engine {
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     return World::Get().CreateObject(std::move(name), parent);
 }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+SceneObject::~SceneObject() = default;
 
-bool GameObject::activeInHierarchy() const {
+bool SceneObject::IsActiveInScene() const {
     for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
+        if (!t->sceneObject().active_) return false;
     return true;
 }
 
-void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
     World::Get().Refresh(*this);
 }
 
-void GameObject::SetLayer(int layer) {
+void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Warning("Layer out of range 0-31 for \"" + name_ + "\"");
         return;
@@ -34,13 +34,13 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
+Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     Attach(std::move(c));
     return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
@@ -48,20 +48,20 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     World::Get().RefreshComponent(*raw);
 }
 
-void GameObject::OnParentChanged() {
+void SceneObject::OnParentChanged() {
     // A parent from another scene takes the child along.
-    if (Transform* p = transform_.parent(); p && p->gameObject().scene_ != scene_) {
+    if (Transform* p = transform_.parent(); p && p->sceneObject().scene_ != scene_) {
         Scene* from = scene_;
-        Scene* to = p->gameObject().scene_;
-        std::vector<GameObject*> moving;
+        Scene* to = p->sceneObject().scene_;
+        std::vector<SceneObject*> moving;
         std::vector<Transform*> stack{&transform_};
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
-            moving.push_back(&t->gameObject());
+            moving.push_back(&t->sceneObject());
             for (Transform* c : t->children()) stack.push_back(c);
         }
-        for (GameObject* g : moving) {
+        for (SceneObject* g : moving) {
             for (auto it = from->objects_.begin(); it != from->objects_.end(); ++it)
                 if (it->get() == g) {
                     to->objects_.push_back(std::move(*it));
@@ -74,9 +74,9 @@ void GameObject::OnParentChanged() {
     World::Get().Refresh(*this);
 }
 
-bool GameObject::IsGone(const Component& c) { return c.IsDestroyed(); }
+bool SceneObject::IsGone(const Component& c) { return c.IsDestroyed(); }
 
-void Destroy(GameObject* object) {
+void Destroy(SceneObject* object) {
     if (object) World::Get().MarkDestroy(object);
 }
 
@@ -84,8 +84,8 @@ void Destroy(Component* component) {
     if (component) World::Get().MarkDestroy(component);
 }
 
-void DontDestroyOnLoad(GameObject* object) {
-    if (object) World::Get().MoveToPersistent(&object->transform().root().gameObject());
+void KeepAcrossScenes(SceneObject* object) {
+    if (object) World::Get().MoveToPersistent(&object->transform().root().sceneObject());
 }
 
 }  // namespace engine

@@ -11,19 +11,19 @@ namespace engine {
 class Component;
 class Scene;
 
-class GameObject {
+class SceneObject {
 public:
     // Creates an object in the open scene (or under parent, in the parent's scene).
-    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    static SceneObject* Create(std::string name = "SceneObject", Transform* parent = nullptr);
 
-    GameObject(const GameObject&) = delete;
-    GameObject& operator=(const GameObject&) = delete;
-    ~GameObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool IsActive() const { return active_; }
+    bool IsActiveInScene() const;
     void SetActive(bool active);
     int layer() const { return layer_; }
     void SetLayer(int layer);
@@ -47,13 +47,13 @@ public:
     Component* AddComponent(std::unique_ptr<Component> c);
 
     template <class T>
-    T* GetComponent() const {
+    T* Get() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> GetAll() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) out.push_back(t);
@@ -61,24 +61,24 @@ public:
     }
     // This object first, then its descendants depth first; inactive ones only when asked.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+    T* FindInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !IsActiveInScene()) return nullptr;
+        if (T* t = Get<T>()) return t;
         for (Transform* child : transform_.children())
-            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->sceneObject().FindInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+    void FindAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !IsActiveInScene()) return;
+        for (T* t : GetAll<T>()) out.push_back(t);
         for (Transform* child : transform_.children())
-            child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+            child->sceneObject().FindAllInChildren<T>(out, includeInactive);
     }
     template <class T>
-    T* GetComponentInParent() const {
+    T* FindInParents() const {
         for (const Transform* t = &transform_; t; t = t->parent())
-            if (T* c = t->gameObject().GetComponent<T>()) return c;
+            if (T* c = t->sceneObject().Get<T>()) return c;
         return nullptr;
     }
 
@@ -88,7 +88,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class World;
-    explicit GameObject(std::string name);
+    explicit SceneObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     void OnParentChanged();
     static bool IsGone(const Component& c);
@@ -99,14 +99,14 @@ private:
     Scene* scene_ = nullptr;
     int layer_ = 0;
     int fileId_ = 0;
-    bool activeSelf_ = true;
+    bool active_ = true;
     bool destroyed_ = false;
 };
 
 // Destruction takes effect at the end of the frame.
-void Destroy(GameObject* object);
+void Destroy(SceneObject* object);
 void Destroy(Component* component);
 // Keeps a root object (and its children) across scene loads.
-void DontDestroyOnLoad(GameObject* object);
+void KeepAcrossScenes(SceneObject* object);
 
 }  // namespace engine
