@@ -56,7 +56,8 @@ static void BM_RoutineResume(benchmark::State& state) {
     for (auto _ : state) Scheduler::Step();
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Reset();
 }
 BENCHMARK(BM_RoutineResume)->Arg(10)->Arg(1000);

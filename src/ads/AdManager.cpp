@@ -6,8 +6,8 @@
 #include "bridge/VexaBridge.h"
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 
 namespace {
 
@@ -174,9 +174,10 @@ void AdManager::OnCreate() {
     if (!transform().parent()) engine::KeepAcrossScenes(&sceneObject());
     ApplyConfiguration();
     InitAds();
-    Velloran::VexaBridge::rewardedAdContinue = {&AdManager::IsRewardAdLoaded, [](auto onReward, auto onClosed) {
-                                                     AdManager::DisplayRewardAd(std::move(onReward), std::move(onClosed));
-                                                 }};
+    Velloran::VexaBridge::rewardedAdContinue = {
+        &AdManager::IsRewardAdLoaded, [](auto onReward, auto onClosed) {
+            AdManager::DisplayRewardAd(std::move(onReward), std::move(onClosed));
+        }};
 }
 
 void AdManager::OnDestroyed() {

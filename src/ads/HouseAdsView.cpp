@@ -19,8 +19,8 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::ui::RectTransform;
 
-SceneObject* Element(SceneObject& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                    Vector2 position, Vector2 size) {
+SceneObject* Element(SceneObject& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax,
+                     Vector2 pivot, Vector2 position, Vector2 size) {
     SceneObject* go = SceneObject::Create(name, &parent.transform());
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetAnchorMin(anchorMin);

@@ -8,8 +8,8 @@
 #include "ads/RewardedAd.h"
 
 template <class Base>
-HouseFullScreenAd<Base>::HouseFullScreenAd(std::shared_ptr<HouseAdsProvider> provider,
-                                           std::string adUnitId, HouseAdFormat format)
+HouseFullScreenAd<Base>::HouseFullScreenAd(std::shared_ptr<HouseAdsProvider> provider, std::string adUnitId,
+                                           HouseAdFormat format)
     : Base(std::move(adUnitId)), provider_(std::move(provider)), format_(format) {}
 
 template <class Base>

@@ -21,8 +21,7 @@ public:
     void Click();
 
 protected:
-    HouseFullScreenAd(std::shared_ptr<HouseAdsProvider> provider, std::string adUnitId,
-                      HouseAdFormat format);
+    HouseFullScreenAd(std::shared_ptr<HouseAdsProvider> provider, std::string adUnitId, HouseAdFormat format);
 
     void OnLoad(const AdRequest& request) override;
     void OnShow() override;

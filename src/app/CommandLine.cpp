@@ -51,9 +51,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = a + " takes a whole number, not \"" + *v + "\"";
                 break;
             }
-            if (a == "--frames") o.frames = n;
-            else if (a == "--max-balls") o.maxBalls = n;
-            else o.seed = static_cast<unsigned long>(n);
+            if (a == "--frames")
+                o.frames = n;
+            else if (a == "--max-balls")
+                o.maxBalls = n;
+            else
+                o.seed = static_cast<unsigned long>(n);
         } else if (a == "--screenshot") {
             if (auto v = need(i, a)) o.screenshot = *v;
         } else if (a == "--scene") {

@@ -8,16 +8,16 @@ namespace app {
 // What the player or a script asked for on the command line.
 struct Options {
     bool headless = false;
-    long frames = -1;              // -1: run until the game quits (or the innings ends headless)
-    std::string screenshot;        // PNG written after the last frame
-    std::string scene;             // start in this scene instead of the start-up scene
-    std::string autoplay;          // "", "perfect", "early" or "random"
+    long frames = -1;        // -1: run until the game quits (or the innings ends headless)
+    std::string screenshot;  // PNG written after the last frame
+    std::string scene;       // start in this scene instead of the start-up scene
+    std::string autoplay;    // "", "perfect", "early" or "random"
     unsigned long seed = 1;
-    bool report = false;           // print one JSON line when the run ends
+    bool report = false;  // print one JSON line when the run ends
     long maxBalls = -1;
-    bool dev = false;              // development-host login panel
-    std::string config;            // extra configuration file
-    std::string url;               // a launch URL handed over by the desktop
+    bool dev = false;    // development-host login panel
+    std::string config;  // extra configuration file
+    std::string url;     // a launch URL handed over by the desktop
     bool help = false;
 };
 

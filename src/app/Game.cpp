@@ -27,7 +27,8 @@ namespace {
 
 void LoadConfiguration(const Options& o) {
     // Later files override earlier ones; environment variables override all.
-    if (const char* data = std::getenv("BASTROW_DATA_DIR")) engine::Configuration::LoadFile(std::string(data) + "/local.conf");
+    if (const char* data = std::getenv("BASTROW_DATA_DIR"))
+        engine::Configuration::LoadFile(std::string(data) + "/local.conf");
     if (!o.config.empty() && !engine::Configuration::LoadFile(o.config))
         engine::Log::Warning("Configuration file " + o.config + " could not be read");
     engine::Application::SetIdentifier(engine::Configuration::Get("app.identifier", "com.velloran.bastrow"));
@@ -57,9 +58,11 @@ int RunGame(const Options& o) {
     RegisterWalletExample();
     Velloran::Bastrow::RegisterAssetBundleLoader();
     ZindlesSDK::ZindlesEditor::SetDevelopmentHost(o.dev);
-    if (!engine::SceneManager::HasScene("Empty")) engine::SceneManager::Register("Empty", [](engine::Scene&) {});
+    if (!engine::SceneManager::HasScene("Empty"))
+        engine::SceneManager::Register("Empty", [](engine::Scene&) {});
     // A run opens on the start-up scene: the wallet client, the bridge and the main menu.
-    std::string first = o.scene.empty() ? (engine::SceneManager::HasScene("Start") ? "Start" : "Empty") : o.scene;
+    std::string first =
+        o.scene.empty() ? (engine::SceneManager::HasScene("Start") ? "Start" : "Empty") : o.scene;
     // A scripted player that starts at the main menu plays the whole game, not one innings.
     std::unique_ptr<ScriptedTour> tour;
     Options runnerOptions = o;
@@ -103,10 +106,12 @@ int RunGame(const Options& o) {
         if (code == 0) code = 3;
     }
     if (o.report && tour) {
-        std::printf("{\"tour\":%s,\"events\":%s}\n", tour->ReportJson().c_str(), services.ReportedEventsJson().c_str());
+        std::printf("{\"tour\":%s,\"events\":%s}\n", tour->ReportJson().c_str(),
+                    services.ReportedEventsJson().c_str());
         std::fflush(stdout);
     } else if (o.report && !runner.PrintReport()) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("{\"frames\":%ld,\"scene\":\"%s\",\"elapsed_ms\":%.1f,\"events\":%s}\n",
                     engine::Time::frameCount(), engine::SceneManager::GetActiveScene().name().c_str(), ms,
                     services.ReportedEventsJson().c_str());

@@ -81,7 +81,8 @@ int MatchRunner::Run() {
         engine::Application::RunHeadless(60, 1.0 / 60.0);
     }
     if (stalled_) {
-        std::cerr << "bastrow: the innings stalled: no ball was bowled for " << kStallFrames / 60 << " s of play\n";
+        std::cerr << "bastrow: the innings stalled: no ball was bowled for " << kStallFrames / 60
+                  << " s of play\n";
         return 3;
     }
     return 0;

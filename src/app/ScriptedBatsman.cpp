@@ -38,7 +38,9 @@ bool CircleTouchesBox(engine::Vector2 c, float r, const engine::Rect& box) {
     return dx * dx + dy * dy <= r * r;
 }
 
-const char* NameOr(const std::string& name, const char* fallback) { return name.empty() ? fallback : name.c_str(); }
+const char* NameOr(const std::string& name, const char* fallback) {
+    return name.empty() ? fallback : name.c_str();
+}
 
 }  // namespace
 
@@ -50,9 +52,12 @@ ScriptedBatsman::Mode ScriptedBatsman::ParseMode(const std::string& text) {
 
 const char* ScriptedBatsman::ModeName(Mode mode) {
     switch (mode) {
-        case Mode::Perfect: return "perfect";
-        case Mode::Early: return "early";
-        case Mode::Random: break;
+        case Mode::Perfect:
+            return "perfect";
+        case Mode::Early:
+            return "early";
+        case Mode::Random:
+            break;
     }
     return "random";
 }
@@ -109,9 +114,12 @@ void ScriptedBatsman::Install() {
 
 int ScriptedBatsman::ChooseLead() {
     switch (mode_) {
-        case Mode::Perfect: return kPerfectLeadFrames;
-        case Mode::Early: return kEarlyLeadFrames;
-        case Mode::Random: break;
+        case Mode::Perfect:
+            return kPerfectLeadFrames;
+        case Mode::Early:
+            return kEarlyLeadFrames;
+        case Mode::Random:
+            break;
     }
     // Now and then no swing at all; otherwise anything from a late poke to a swing that is
     // over before the ball arrives.
@@ -131,14 +139,16 @@ void ScriptedBatsman::PickBatsman() {
         if (GameManager::StartGame()) picked_ = true;
         return;
     }
-    engine::ui::Button* choice = std::uniform_int_distribution<int>(0, 1)(rng_) == 0 ? panel->batsmanOne : panel->batsmanTwo;
+    engine::ui::Button* choice =
+        std::uniform_int_distribution<int>(0, 1)(rng_) == 0 ? panel->batsmanOne : panel->batsmanTwo;
     if (!choice) choice = panel->batsmanOne ? panel->batsmanOne : panel->batsmanTwo;
     if (!choice) return;
     choice->Press();
     picked_ = true;
 }
 
-int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& batsman, float frameSeconds, int limit) {
+int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& batsman, float frameSeconds,
+                                     int limit) {
     if (!ball.isBowling || ball.hasCollided) return -1;
     auto type = static_cast<std::size_t>(ball.ballTypeID), speed = static_cast<std::size_t>(ball.ballSpeedID);
     if (type >= ball.ballType.size() || speed >= ball.ballSpeed.size()) return -1;
@@ -217,9 +227,9 @@ void ScriptedBatsman::BallSettled(const Ball& ball) {
         std::snprintf(line, sizeof line, "ball %d: %s %s, not played, %s, total %d", settled_, type, speed,
                       out ? "BOWLED" : "no run", total);
     } else {
-        std::snprintf(line, sizeof line, "ball %d: %s %s, %s shot at %.0f deg, %s, total %d", settled_, type, speed,
-                      shot_ == 1 ? "perfect" : "early", static_cast<double>(hitAngle_),
-                      runsText, total);
+        std::snprintf(line, sizeof line, "ball %d: %s %s, %s shot at %.0f deg, %s, total %d", settled_, type,
+                      speed, shot_ == 1 ? "perfect" : "early", static_cast<double>(hitAngle_), runsText,
+                      total);
     }
     *out_ << line << '\n';
     out_->flush();
@@ -245,11 +255,12 @@ const ScriptedBatsman::Tally& ScriptedBatsman::tally() {
 std::string ScriptedBatsman::ReportJson() {
     const Tally& t = tally();
     char json[400];
-    std::snprintf(json, sizeof json,
-                  "{\"balls\":%d,\"total\":%d,\"ones\":%d,\"twos\":%d,\"threes\":%d,\"fours\":%d,\"sixes\":%d,"
-                  "\"perfect\":%d,\"early\":%d,\"ended\":%s%s%s,\"frames\":%ld}",
-                  t.balls, t.total, t.ones, t.twos, t.threes, t.fours, t.sixes, t.perfect, t.early,
-                  t.ended ? "\"" : "", t.ended ? t.ended : "null", t.ended ? "\"" : "", t.frames);
+    std::snprintf(
+        json, sizeof json,
+        "{\"balls\":%d,\"total\":%d,\"ones\":%d,\"twos\":%d,\"threes\":%d,\"fours\":%d,\"sixes\":%d,"
+        "\"perfect\":%d,\"early\":%d,\"ended\":%s%s%s,\"frames\":%ld}",
+        t.balls, t.total, t.ones, t.twos, t.threes, t.fours, t.sixes, t.perfect, t.early, t.ended ? "\"" : "",
+        t.ended ? t.ended : "null", t.ended ? "\"" : "", t.frames);
     return json;
 }
 

@@ -64,8 +64,9 @@ public:
     // Frames until the ball first overlaps the active batsman's trigger if nothing stops
     // it, simulated along its path at frameSeconds per frame; -1 when it will not (not
     // bowling, struck, or no contact within limit frames).
-    static int FramesToContact(const Velloran::Bastrow::Ball& ball, const Velloran::Bastrow::PlayerController& batsman,
-                               float frameSeconds, int limit = 240);
+    static int FramesToContact(const Velloran::Bastrow::Ball& ball,
+                               const Velloran::Bastrow::PlayerController& batsman, float frameSeconds,
+                               int limit = 240);
 
 private:
     void PickBatsman();

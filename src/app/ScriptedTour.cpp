@@ -5,10 +5,10 @@
 #include "bridge/VexaBridge.h"
 #include "bridge/VexaBridgeUI.h"
 #include "engine/Application.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -35,7 +35,9 @@ using Velloran::Bastrow::DataManager;
 // A short settle after each screen change, so screenshots catch screens after their transitions.
 constexpr long kSettleFrames = 30;
 
-VexaBridgeUI* Menus() { return engine::FindFirst<VexaBridgeUI>(); }
+VexaBridgeUI* Menus() {
+    return engine::FindFirst<VexaBridgeUI>();
+}
 
 bool ViewVisible(const std::string& name) {
     engine::ui::UIView* v = Navigation::FindView(name);
@@ -57,20 +59,30 @@ bool Pressable(const engine::ui::Button* b) {
     return b && b->IsEnabledInScene() && b->IsInteractable() && b->sceneObject().IsActiveInScene();
 }
 
-int Total() { return DataManager::instance ? DataManager::instance->totalScore() : 0; }
+int Total() {
+    return DataManager::instance ? DataManager::instance->totalScore() : 0;
+}
 
 }  // namespace
 
 const char* ScriptedTour::PhaseName(Phase phase) {
     switch (phase) {
-        case Phase::SigningIn: return "signing in";
-        case Phase::Menu: return "main menu";
-        case Phase::Batting: return "batting";
-        case Phase::GameOver: return "game over";
-        case Phase::Paying: return "paying";
-        case Phase::Home: return "home";
-        case Phase::Leaderboard: return "leaderboard";
-        case Phase::Done: return "done";
+        case Phase::SigningIn:
+            return "signing in";
+        case Phase::Menu:
+            return "main menu";
+        case Phase::Batting:
+            return "batting";
+        case Phase::GameOver:
+            return "game over";
+        case Phase::Paying:
+            return "paying";
+        case Phase::Home:
+            return "home";
+        case Phase::Leaderboard:
+            return "leaderboard";
+        case Phase::Done:
+            return "done";
     }
     return "?";
 }
@@ -135,7 +147,8 @@ void ScriptedTour::Shoot(const std::string& moment) {
 }
 
 void ScriptedTour::StartInnings(bool continued) {
-    batsman_ = std::make_unique<ScriptedBatsman>(mode_, seed_ + static_cast<std::uint32_t>(innings_.size()), out_);
+    batsman_ =
+        std::make_unique<ScriptedBatsman>(mode_, seed_ + static_cast<std::uint32_t>(innings_.size()), out_);
     Innings i;
     i.continued = continued;
     i.startedFrom = -1;  // read once the match scene's score records exist
@@ -220,7 +233,8 @@ void ScriptedTour::Step() {
                 EndInnings();
                 return Enter(Phase::GameOver);
             }
-            if (phaseFrames_ > kStallFrames && (deliveryFrame_ < 0 || engine::Time::frameCount() - deliveryFrame_ > kStallFrames))
+            if (phaseFrames_ > kStallFrames &&
+                (deliveryFrame_ < 0 || engine::Time::frameCount() - deliveryFrame_ > kStallFrames))
                 return Fail("no ball was bowled for a minute");
             return;
         case Phase::GameOver:
@@ -251,7 +265,8 @@ void ScriptedTour::Step() {
             menus->leaderboardButton->Press();
             return Enter(Phase::Leaderboard);
         case Phase::Leaderboard: {
-            bool settled = (leaderboardArrived_ && phaseFrames_ > kSettleFrames) || phaseFrames_ > kLeaderboardFrames;
+            bool settled =
+                (leaderboardArrived_ && phaseFrames_ > kSettleFrames) || phaseFrames_ > kLeaderboardFrames;
             if (!settled || !ViewVisible("Leaderboard")) {
                 if (phaseFrames_ > kLeaderboardFrames * 2) return Fail("the leaderboard did not open");
                 return;
@@ -259,7 +274,8 @@ void ScriptedTour::Step() {
             leaderboardRows_ = 0;
             if (menus && menus->leaderboardContentTransform)
                 for (engine::Transform* row : menus->leaderboardContentTransform->transform().children())
-                    if (row->sceneObject().IsActive() && !row->sceneObject().IsDestroyed()) ++leaderboardRows_;
+                    if (row->sceneObject().IsActive() && !row->sceneObject().IsDestroyed())
+                        ++leaderboardRows_;
             Shoot("leaderboard");
             return Enter(Phase::Done);
         }

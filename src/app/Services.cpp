@@ -37,7 +37,8 @@ Services::Services(bool waitForNetwork) : events_(std::make_unique<Velloran::Bri
     bridge->ApplyConfiguration();
 
     // Advertising: the desktop has no mobile-ads service, so the game's own house ads serve it.
-    if (!MobileAds::Provider()) MobileAds::SetProvider(std::make_shared<HouseAdsProvider>(HouseAdsSettings::FromConfiguration()));
+    if (!MobileAds::Provider())
+        MobileAds::SetProvider(std::make_shared<HouseAdsProvider>(HouseAdsSettings::FromConfiguration()));
     if (!AdManager::_instance) {
         auto* ads = engine::SceneObject::Create("AdManager");
         ads->AddComponent<AdManager>();

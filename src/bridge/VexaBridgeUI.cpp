@@ -6,9 +6,9 @@
 #include "engine/Application.h"
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -71,17 +71,23 @@ void VexaBridgeUI::OnEnabled() {
     Listen(howToPlayButton, [this] { HowToPlay(); });
     Listen(vexaLinkButton, [this] { OpenVexaLink(); });
     // These two may carry other listeners (a navigation event), which stay.
-    if (leaderboardButton) leaderboardListener_ = leaderboardButton->onClick().AddListener([this] { DisplayLeaderboard(); });
+    if (leaderboardButton)
+        leaderboardListener_ = leaderboardButton->onClick().AddListener([this] { DisplayLeaderboard(); });
     if (signUpButton) signUpListener_ = signUpButton->onClick().AddListener([this] { SignUp(); });
 
     messageUpdate_ = VexaBridge::OnMessageUpdate.Subscribe(
         [this](const std::string& m, bool e) { VexaBridge_OnMessageUpdate(m, e); });
-    loginStatus_ = VexaBridge::OnLoginStatusChanged.Subscribe([this](LoginStatus s) { VexaBridge_OnLoginStatusChanged(s); });
-    login_ = VexaBridge::OnLogin.Subscribe(
-        [this](bool first, bool guest, const VexaBridge::UserPtr& u) { VexaBridge_OnLogin(first, guest, u); });
-    balance_ = VexaBridge::OnBalanceUpdated.Subscribe([this](std::int64_t b) { VexaBridge_OnBalanceUpdated(b); });
+    loginStatus_ = VexaBridge::OnLoginStatusChanged.Subscribe(
+        [this](LoginStatus s) { VexaBridge_OnLoginStatusChanged(s); });
+    login_ = VexaBridge::OnLogin.Subscribe([this](bool first, bool guest, const VexaBridge::UserPtr& u) {
+        VexaBridge_OnLogin(first, guest, u);
+    });
+    balance_ =
+        VexaBridge::OnBalanceUpdated.Subscribe([this](std::int64_t b) { VexaBridge_OnBalanceUpdated(b); });
     leaderboard_ = VexaBridge::OnLeaderboardHandlerStatusChanged.Subscribe(
-        [this](const PlayFab::ClientModels::GetLeaderboardResult& r) { VexaBridge_OnLeaderboardHandlerStatusChanged(r); });
+        [this](const PlayFab::ClientModels::GetLeaderboardResult& r) {
+            VexaBridge_OnLeaderboardHandlerStatusChanged(r);
+        });
     gameOver_ = VexaBridge::OnGameOver.Subscribe(
         [this](const std::string& score, bool used, const VexaBridge::GameCallback& home,
                const VexaBridge::GameCallback& zindles, const VexaBridge::GameCallback& ads) {
@@ -93,7 +99,8 @@ void VexaBridgeUI::OnDisabled() {
     for (engine::ui::Button* b :
          {guestLoginButton, loginButton, logoutButton, playButton, howToPlayButton, vexaLinkButton})
         Forget(b);
-    if (leaderboardButton && !leaderboardButton->IsDestroyed()) leaderboardButton->onClick().RemoveListener(leaderboardListener_);
+    if (leaderboardButton && !leaderboardButton->IsDestroyed())
+        leaderboardButton->onClick().RemoveListener(leaderboardListener_);
     if (signUpButton && !signUpButton->IsDestroyed()) signUpButton->onClick().RemoveListener(signUpListener_);
     VexaBridge::OnMessageUpdate.Unsubscribe(messageUpdate_);
     VexaBridge::OnLoginStatusChanged.Unsubscribe(loginStatus_);
@@ -105,9 +112,13 @@ void VexaBridgeUI::OnDisabled() {
 
 // --- Buttons ------------------------------------------------------------------------------
 
-void VexaBridgeUI::GuestLogin() { VexaBridge::ZindlesLogin(true); }
+void VexaBridgeUI::GuestLogin() {
+    VexaBridge::ZindlesLogin(true);
+}
 
-void VexaBridgeUI::ZindlesLogin() { VexaBridge::ZindlesLogin(false); }
+void VexaBridgeUI::ZindlesLogin() {
+    VexaBridge::ZindlesLogin(false);
+}
 
 void VexaBridgeUI::StartGame() {
     Navigation::SendGameEvent("StartGame");
@@ -119,7 +130,8 @@ void VexaBridgeUI::HowToPlay() {
 }
 
 std::string VexaBridgeUI::VexaLinkUrl() const {
-    if (auto configured = engine::Configuration::Find("bridge.vexa_link_url"); configured && !configured->empty())
+    if (auto configured = engine::Configuration::Find("bridge.vexa_link_url");
+        configured && !configured->empty())
         return *configured;
     if (!vexaLinkUrl.empty()) return vexaLinkUrl;
     return ZindlesSDK::Zindles::ZINDLES_URL();
@@ -161,12 +173,12 @@ void VexaBridgeUI::SignUp() {
     bridge->SetLoginStatus(LoginStatus::Started);
     // The sign-up page turns the guest into a user: from then on it is a user's login.
     wallet->SignUp(lifetime_.Guard([] {
-                       VexaBridge* b = VexaBridge::_instance;
-                       if (!b) return;
-                       b->isNeverAuthorized = false;
-                       b->isGuest = false;
-                       b->ZindlesLoginSuccess();
-                   }),
+        VexaBridge* b = VexaBridge::_instance;
+        if (!b) return;
+        b->isNeverAuthorized = false;
+        b->isGuest = false;
+        b->ZindlesLoginSuccess();
+    }),
                    lifetime_.Guard([](const std::string& error) {
                        VexaBridge* b = VexaBridge::_instance;
                        ZindlesSDK::Zindles* w = ZindlesSDK::Zindles::Instance;
@@ -209,7 +221,8 @@ void VexaBridgeUI::VexaBridge_OnLoginStatusChanged(LoginStatus loginStatus) {
 void VexaBridgeUI::VexaBridge_OnLogin(bool isFirstTime, bool isGuest, const VexaBridge::UserPtr&) {
     if (usernameText) {
         VexaBridge::UserPtr current = VexaBridge::CurrentUser();
-        usernameText->SetText(isGuest ? std::string("Guest") : (current ? current->displayName : std::string()));
+        usernameText->SetText(isGuest ? std::string("Guest")
+                                      : (current ? current->displayName : std::string()));
     }
     if (signUpButton) signUpButton->sceneObject().SetActive(isGuest);
     Navigation::SendGameEvent(isFirstTime ? "OnGuestLogin" : "OnLogin");
@@ -251,9 +264,11 @@ void VexaBridgeUI::VexaBridge_OnGameOver(const std::string& scoreText, bool hasU
         savedLife->sceneObject().SetActive(!hasUsedSavedLife);
     gameOverPopup->SetLabelsTexts({"Game Over", scoreText});
     gameOverPopup->SetButtonsCallbacks({homeCallBack, continueWithZindles, continueWithAds});
-    if (engine::ui::Button* pay = gameOverPopup->GetButton(1)) pay->SetInteractable(VexaBridge::CanUseZindlesForLife());
+    if (engine::ui::Button* pay = gameOverPopup->GetButton(1))
+        pay->SetInteractable(VexaBridge::CanUseZindlesForLife());
     // The advertisement continue is offered only while a rewarded advertisement is loaded.
-    if (engine::ui::Button* ad = gameOverPopup->GetButton(2)) ad->SetInteractable(VexaBridge::CanContinueWithAd());
+    if (engine::ui::Button* ad = gameOverPopup->GetButton(2))
+        ad->SetInteractable(VexaBridge::CanContinueWithAd());
     gameOverPopup->Show();
 }
 

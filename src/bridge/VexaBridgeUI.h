@@ -62,7 +62,8 @@ public:
     void VexaBridge_OnLoginStatusChanged(LoginStatus loginStatus);
     void VexaBridge_OnLogin(bool isFirstTime, bool isGuest, const VexaBridge::UserPtr& user);
     void VexaBridge_OnBalanceUpdated(std::int64_t balance);
-    void VexaBridge_OnLeaderboardHandlerStatusChanged(const PlayFab::ClientModels::GetLeaderboardResult& result);
+    void VexaBridge_OnLeaderboardHandlerStatusChanged(
+        const PlayFab::ClientModels::GetLeaderboardResult& result);
     void VexaBridge_OnGameOver(const std::string& scoreText, bool hasUsedSavedLife,
                                const VexaBridge::GameCallback& homeCallBack,
                                const VexaBridge::GameCallback& continueWithZindles,

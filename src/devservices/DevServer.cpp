@@ -80,8 +80,14 @@ struct DevServer::Impl {
         playFab = std::make_unique<PlayFabApi>(players, credentials.titleId);
         if (config.demoScores)
             players.SeedDemoScores(credentials.titleId, "PlayerHighScore",
-                                   {{"Priya", 148}, {"Marcus", 121}, {"Sofia", 97}, {"Kenji", 84}, {"Amara", 66},
-                                    {"Lucas", 52}, {"Noor", 37}, {"Tom", 21}});
+                                   {{"Priya", 148},
+                                    {"Marcus", 121},
+                                    {"Sofia", 97},
+                                    {"Kenji", 84},
+                                    {"Amara", 66},
+                                    {"Lucas", 52},
+                                    {"Noor", 37},
+                                    {"Tom", 21}});
     }
 
     bool Https() const { return !config.certFile.empty(); }

@@ -20,11 +20,12 @@ std::string Param(const httplib::Request& req, const char* name) {
 }
 
 void NotAllowed(httplib::Response& res) {
-    Http::SendHtml(res, 401,
-                   Html::Page("Unknown app",
-                              "<h1>Unknown app</h1>" +
-                                  Html::Notice("The app id or app key in this address is not valid.", "error"),
-                              false));
+    Http::SendHtml(
+        res, 401,
+        Html::Page("Unknown app",
+                   "<h1>Unknown app</h1>" +
+                       Html::Notice("The app id or app key in this address is not valid.", "error"),
+                   false));
 }
 
 }  // namespace
@@ -33,10 +34,12 @@ DeveloperTokenPage::DeveloperTokenPage(Directory& directory, TokenStore& tokens)
     : directory_(directory), tokens_(tokens) {}
 
 void DeveloperTokenPage::Register(httplib::Server& server, FaultInjector& faults) {
-    server.Get(kPath, faults.Wrap([this](const httplib::Request& req, httplib::Response& res) { Get(req, res); },
-                                  &WalletPages::WriteFailure));
-    server.Post(kPath, faults.Wrap([this](const httplib::Request& req, httplib::Response& res) { Post(req, res); },
-                                   &WalletPages::WriteFailure));
+    server.Get(kPath,
+               faults.Wrap([this](const httplib::Request& req, httplib::Response& res) { Get(req, res); },
+                           &WalletPages::WriteFailure));
+    server.Post(kPath,
+                faults.Wrap([this](const httplib::Request& req, httplib::Response& res) { Post(req, res); },
+                            &WalletPages::WriteFailure));
 }
 
 void DeveloperTokenPage::Get(const httplib::Request& req, httplib::Response& res) {
@@ -57,8 +60,9 @@ void DeveloperTokenPage::Post(const httplib::Request& req, httplib::Response& re
     TokenPage(res, *app, *user, tokens_.Issue(TokenStore::Kind::Refresh, user->userId, app->appId, 0));
 }
 
-void DeveloperTokenPage::SignInPage(httplib::Response& res, int status, const App& app, const std::string& appKey,
-                                    const std::string& error, const std::string& email) {
+void DeveloperTokenPage::SignInPage(httplib::Response& res, int status, const App& app,
+                                    const std::string& appKey, const std::string& error,
+                                    const std::string& email) {
     std::string body = "<h1>Development sign-in</h1>";
     if (!error.empty()) body += Html::Notice(error, "error");
     body += "<p>Sign in to get a refresh token for <b>" + Html::Escape(app.name) +
@@ -74,8 +78,8 @@ void DeveloperTokenPage::SignInPage(httplib::Response& res, int status, const Ap
 void DeveloperTokenPage::TokenPage(httplib::Response& res, const App& app, const User& user,
                                    const std::string& token) {
     const std::string body =
-        "<h1>Your refresh token</h1><div class=\"card\"><p>Signed in as <b>" + Html::Escape(user.displayName) +
-        "</b> for " + Html::Escape(app.name) +
+        "<h1>Your refresh token</h1><div class=\"card\"><p>Signed in as <b>" +
+        Html::Escape(user.displayName) + "</b> for " + Html::Escape(app.name) +
         ".</p><p>Copy this token into the game's development panel and press Authorize. Keep it to "
         "yourself: it signs the game in as you.</p><p><code id=\"refresh-token\">" +
         Html::Escape(token) + "</code></p></div>";

@@ -61,7 +61,8 @@ public:
         std::string displayName;
         std::int64_t value = 0;
     };
-    void SeedDemoScores(const std::string& titleId, const std::string& statistic, const std::vector<DemoScore>& scores);
+    void SeedDemoScores(const std::string& titleId, const std::string& statistic,
+                        const std::vector<DemoScore>& scores);
 
 private:
     std::optional<Player> LoadPlayer(const std::string& playFabId);

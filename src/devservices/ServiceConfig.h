@@ -23,7 +23,7 @@ struct ServiceConfig {
     std::filesystem::path certFile;   // both set: HTTPS
     std::filesystem::path keyFile;
     bool testControl = false;
-    bool quiet = false;  // no request log
+    bool quiet = false;       // no request log
     bool demoScores = false;  // other players on the leaderboard, for a local run that looks lived in
     int threads = 16;
 

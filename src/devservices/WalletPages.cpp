@@ -427,7 +427,8 @@ std::optional<User> WalletPages::OpenRequest(const httplib::Request& req, httpli
     view = RequestView{
         {}, Param(req, "redirect_uri"), Param(req, "firebase_token"), Param(req, "inline") == "true"};
     if (!IsAllowedRedirect(view.redirectUri)) {
-        ErrorPage(res, 400, "Redirect not allowed", "The address to return to (redirect_uri) is missing or not allowed.");
+        ErrorPage(res, 400, "Redirect not allowed",
+                  "The address to return to (redirect_uri) is missing or not allowed.");
         return std::nullopt;
     }
     std::optional<TransferRequest> request = ledger_.FindRequest(req.matches[1]);

@@ -93,7 +93,9 @@ bool Application::HasHook(std::uint64_t id) {
     return false;
 }
 
-void Application::ClearHooks() { S().hooks.clear(); }
+void Application::ClearHooks() {
+    S().hooks.clear();
+}
 
 void Application::Frame(double unscaledSeconds) {
     World& w = World::Get();
@@ -135,7 +137,8 @@ void Application::Run() {
         }
         if (fps > 0) {
             // Absolute deadlines: each frame's slot follows the previous one, so rounding never drifts.
-            auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto period =
+                std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
             deadline += period;
             auto after = clock::now();
             if (deadline < after - period) deadline = after;  // fell far behind: don't rush to catch up
@@ -157,15 +160,23 @@ bool Application::RunUntil(const std::function<bool()>& done, long maxFrames, do
     return done();
 }
 
-void Application::Quit() { S().quitting = true; }
-bool Application::isQuitting() { return S().quitting; }
+void Application::Quit() {
+    S().quitting = true;
+}
+bool Application::isQuitting() {
+    return S().quitting;
+}
 void Application::ResetQuit() {
     S().quitting = false;
     S().fixedAccumulator = 0;
 }
 
-const std::string& Application::identifier() { return S().identifier; }
-void Application::SetIdentifier(std::string id) { S().identifier = std::move(id); }
+const std::string& Application::identifier() {
+    return S().identifier;
+}
+void Application::SetIdentifier(std::string id) {
+    S().identifier = std::move(id);
+}
 
 void Application::OpenURL(const std::string& url) {
     if (S().opener)
@@ -174,7 +185,9 @@ void Application::OpenURL(const std::string& url) {
         DefaultOpener(url);
 }
 
-void Application::SetUrlOpener(std::function<void(const std::string&)> opener) { S().opener = std::move(opener); }
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    S().opener = std::move(opener);
+}
 
 std::string Application::deviceUniqueIdentifier() {
     static std::string cached;
@@ -195,16 +208,19 @@ std::string Application::deviceUniqueIdentifier() {
     unsigned char out[16];
     const std::string& key = S().identifier;
     unsigned char k[crypto_generichash_KEYBYTES];
-    crypto_generichash(k, sizeof k, reinterpret_cast<const unsigned char*>(key.data()), key.size(), nullptr, 0);
-    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(machine.data()), machine.size(), k,
-                       sizeof k);
+    crypto_generichash(k, sizeof k, reinterpret_cast<const unsigned char*>(key.data()), key.size(), nullptr,
+                       0);
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(machine.data()),
+                       machine.size(), k, sizeof k);
     char hex[sizeof out * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, out, sizeof out);
     cached = hex;
     return cached;
 }
 
-bool Application::isFocused() { return S().focused; }
+bool Application::isFocused() {
+    return S().focused;
+}
 
 void Application::SetFocused(bool focused) {
     if (S().focused == focused) return;

@@ -43,7 +43,7 @@ public:
     virtual void EndArray() = 0;
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(std::string_view name, E& v) {
         int i = static_cast<int>(v);
         Field(name, i);
@@ -55,12 +55,12 @@ public:
     }
 
     template <class T>
-        requires std::is_base_of_v<Component, T>
+    requires std::is_base_of_v<Component, T>
     void Field(std::string_view name, T*& ref);
 
     // A record with its own Serialize(Archive&).
     template <class R>
-        requires requires(R r, Archive& a) { r.Serialize(a); }
+    requires requires(R r, Archive& a) { r.Serialize(a); }
     void Field(std::string_view name, R& record) {
         if (BeginObject(name)) {
             record.Serialize(*this);
@@ -89,7 +89,7 @@ public:
 
 namespace engine {
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void Archive::Field(std::string_view name, T*& ref) {
     SceneObject* current = ref ? &static_cast<Component*>(ref)->sceneObject() : nullptr;
     Reference(name, current, [&ref](SceneObject* g) { ref = g ? g->Get<T>() : nullptr; });

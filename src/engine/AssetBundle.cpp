@@ -116,14 +116,16 @@ public:
             archive_entry* entry = nullptr;
             const int r = archive_read_next_header(h.a, &entry);
             if (r == ARCHIVE_EOF) break;
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return Fail(error, "not a readable archive: " + ArchiveError(h.a));
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+                return Fail(error, "not a readable archive: " + ArchiveError(h.a));
             if (++entries > limits_.maxEntries)
                 return Fail(error, "more than " + std::to_string(limits_.maxEntries) + " entries");
             const char* raw = archive_entry_pathname_utf8(entry);
             if (!raw) raw = archive_entry_pathname(entry);
             if (!raw) return Fail(error, "an entry without a name");
             const std::string name = raw;
-            if (!AssetBundle::IsSafeRelativePath(name)) return Fail(error, "unsafe entry path \"" + Shown(name) + "\"");
+            if (!AssetBundle::IsSafeRelativePath(name))
+                return Fail(error, "unsafe entry path \"" + Shown(name) + "\"");
             const std::string path = AssetBundle::NormalPath(name);
             if (archive_entry_hardlink(entry)) return Fail(error, "\"" + path + "\" is a link");
             const auto type = archive_entry_filetype(entry);
@@ -235,11 +237,14 @@ fs::path AssetBundle::CacheDirectory() {
     // A relative XDG_CACHE_HOME is invalid and must be ignored.
     if (std::string x = NonEmptyEnv("XDG_CACHE_HOME"); !x.empty() && fs::path(x).is_absolute())
         return fs::path(x) / "bastrow" / "bundles";
-    if (std::string home = NonEmptyEnv("HOME"); !home.empty()) return fs::path(home) / ".cache" / "bastrow" / "bundles";
+    if (std::string home = NonEmptyEnv("HOME"); !home.empty())
+        return fs::path(home) / ".cache" / "bastrow" / "bundles";
     return fs::temp_directory_path() / ("bastrow-bundles-" + std::to_string(::getuid()));
 }
 
-void AssetBundle::SetCacheDirectory(fs::path folder) { CacheOverride() = std::move(folder); }
+void AssetBundle::SetCacheDirectory(fs::path folder) {
+    CacheOverride() = std::move(folder);
+}
 
 bool AssetBundle::IsSafeRelativePath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
@@ -298,13 +303,15 @@ AssetBundle::LoadResult AssetBundle::LoadFromMemory(std::string_view archive, co
     const fs::path cache = CacheDirectory();
     if (!MakePrivateDirectories(cache, error)) return {nullptr, error};
     std::string pattern = (cache / "bundle-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return {nullptr, "cannot create a folder in " + cache.string() + ": " + std::strerror(errno)};
+    if (!::mkdtemp(pattern.data()))
+        return {nullptr, "cannot create a folder in " + cache.string() + ": " + std::strerror(errno)};
 
     // From here the folder belongs to the bundle object, which removes it when it goes.
     std::shared_ptr<AssetBundle> bundle(new AssetBundle());
     bundle->folder_ = pattern;
     Extractor extractor(bundle->folder_, limits);
-    if (!extractor.Run(archive, bundle->files_, error)) return {nullptr, "the bundle cannot be opened: " + error};
+    if (!extractor.Run(archive, bundle->files_, error))
+        return {nullptr, "the bundle cannot be opened: " + error};
     if (!bundle->ReadManifest(error)) return {nullptr, "the bundle cannot be opened: " + error};
     bundle->RegisterContents(bundle);
     return {bundle, ""};

@@ -11,7 +11,9 @@ void Component::Update() {}
 void Component::AfterUpdate() {}
 void Component::PhysicsStep() {}
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -21,7 +23,8 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!enableCalled_ || destroyed_) {
-        Log::Warning("A routine cannot start on an inactive or disabled component of \"" + owner_->name() + "\"");
+        Log::Warning("A routine cannot start on an inactive or disabled component of \"" + owner_->name() +
+                     "\"");
         return {};
     }
     return Scheduler::Start(this, std::move(routine));

@@ -41,7 +41,9 @@ void ComponentRegistry::RegisterOperation(const std::string& typeName, const std
     S().byName[typeName].methods[method] = std::move(call);
 }
 
-bool ComponentRegistry::HasType(std::string_view typeName) { return S().byName.find(typeName) != S().byName.end(); }
+bool ComponentRegistry::HasType(std::string_view typeName) {
+    return S().byName.find(typeName) != S().byName.end();
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) {
     auto it = S().byName.find(typeName);

@@ -43,11 +43,14 @@ bool Configuration::LoadFile(const std::string& path) {
     return true;
 }
 
-void Configuration::Set(const std::string& key, std::string value) { Values()[key] = std::move(value); }
+void Configuration::Set(const std::string& key, std::string value) {
+    Values()[key] = std::move(value);
+}
 
 std::string Configuration::EnvironmentName(const std::string& key) {
     std::string env = "BASTROW_";
-    for (char c : key) env += (c == '.' || c == '-') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : key)
+        env += (c == '.' || c == '-') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return env;
 }
 
@@ -81,6 +84,8 @@ bool Configuration::GetBool(const std::string& key, bool fallback) {
     return *v == "1" || *v == "true" || *v == "yes" || *v == "on";
 }
 
-void Configuration::Clear() { Values().clear(); }
+void Configuration::Clear() {
+    Values().clear();
+}
 
 }  // namespace engine

@@ -42,29 +42,39 @@ std::shared_ptr<spdlog::logger>& Logger() {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
-    auto lvl = level == LogLevel::Info ? spdlog::level::info
+    auto lvl = level == LogLevel::Info      ? spdlog::level::info
                : level == LogLevel::Warning ? spdlog::level::warn
                                             : spdlog::level::err;
     Logger()->log(lvl, fmt::runtime("{}"), message);
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::SetConsoleEnabled(bool enabled) {
     auto& sinks = Logger()->sinks();
     if (!sinks.empty()) sinks.front()->set_level(enabled ? spdlog::level::trace : spdlog::level::off);
 }
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { Logger()->sinks().push_back(sink_); }
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
+    Logger()->sinks().push_back(sink_);
+}
 
 LogCapture::~LogCapture() {
     auto& sinks = Logger()->sinks();
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
 }
 
-std::vector<std::string> LogCapture::Lines() const { return sink_->Snapshot(); }
+std::vector<std::string> LogCapture::Lines() const {
+    return sink_->Snapshot();
+}
 
 std::string LogCapture::Text() const {
     std::string all;
@@ -75,8 +85,12 @@ std::string LogCapture::Text() const {
     return all;
 }
 
-bool LogCapture::Contains(std::string_view needle) const { return Text().find(needle) != std::string::npos; }
+bool LogCapture::Contains(std::string_view needle) const {
+    return Text().find(needle) != std::string::npos;
+}
 
-void LogCapture::Clear() { sink_->Reset(); }
+void LogCapture::Clear() {
+    sink_->Reset();
+}
 
 }  // namespace engine

@@ -22,9 +22,13 @@ State& S() {
 
 }  // namespace
 
-void SceneManager::Register(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    S().builders[name] = std::move(builder);
+}
 
-bool SceneManager::HasScene(const std::string& name) { return S().builders.count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) {
+    return S().builders.count(name) > 0;
+}
 
 std::vector<std::string> SceneManager::SceneNames() {
     std::vector<std::string> names;
@@ -54,7 +58,9 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     return true;
 }
 
-bool SceneManager::HasPendingLoad() { return S().hasPending; }
+bool SceneManager::HasPendingLoad() {
+    return S().hasPending;
+}
 
 void SceneManager::ProcessPendingLoad() {
     if (!S().hasPending) return;
@@ -63,6 +69,8 @@ void SceneManager::ProcessPendingLoad() {
     LoadSceneNow(name);
 }
 
-Scene& SceneManager::GetActiveScene() { return World::Get().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return World::Get().activeScene();
+}
 
 }  // namespace engine

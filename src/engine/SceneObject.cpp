@@ -74,7 +74,9 @@ void SceneObject::OnParentChanged() {
     World::Get().Refresh(*this);
 }
 
-bool SceneObject::IsGone(const Component& c) { return c.IsDestroyed(); }
+bool SceneObject::IsGone(const Component& c) {
+    return c.IsDestroyed();
+}
 
 void Destroy(SceneObject* object) {
     if (object) World::Get().MarkDestroy(object);

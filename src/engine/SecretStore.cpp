@@ -166,7 +166,7 @@ std::optional<SecretKey> ReadKeyFile(const fs::path& path) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
         st.st_size != static_cast<off_t>(SecretKey{}.bytes.size())) {
         Log::Warningf("SecretStore: ignoring {}: not a 32-byte regular file owned by this user",
-                     path.string());
+                      path.string());
     } else {
         if ((st.st_mode & 077) != 0) {
             Log::Warningf("SecretStore: {} was readable by others; making it private", path.string());
@@ -344,7 +344,7 @@ private:
 
     static void Report(const char* what, GError* error) {
         Log::Infof("SecretStore: keyring not used (could not {}: {})", what,
-                     error ? error->message : "unknown");
+                   error ? error->message : "unknown");
         if (error) g_error_free(error);
     }
 

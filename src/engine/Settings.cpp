@@ -113,7 +113,7 @@ sqlite3* OpenDatabase(const fs::path& dir) {
                              nullptr);
     if (rc != SQLITE_OK) {
         Log::Errorf("Settings: cannot open {}: {}", path.string(),
-                      db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+                    db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
         return nullptr;
     }

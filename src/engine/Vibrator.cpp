@@ -13,9 +13,13 @@ Vibrator::Backend& B() {
 }
 }  // namespace
 
-void Vibrator::SetBackend(Backend backend) { B() = std::move(backend); }
+void Vibrator::SetBackend(Backend backend) {
+    B() = std::move(backend);
+}
 
-bool Vibrator::HasBackend() { return static_cast<bool>(B().vibrate); }
+bool Vibrator::HasBackend() {
+    return static_cast<bool>(B().vibrate);
+}
 
 void Vibrator::Vibrate(std::int64_t milliseconds) {
     if (milliseconds <= 0) return;

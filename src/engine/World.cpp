@@ -26,7 +26,9 @@ World& World::Get() {
     return world;
 }
 
-World::World() : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("KeepAcrossScenes")) {}
+World::World()
+    : active_(std::make_unique<Scene>("Untitled")),
+      persistent_(std::make_unique<Scene>("KeepAcrossScenes")) {}
 
 SceneObject* World::CreateObject(std::string name, Transform* parent) {
     Scene* scene = parent ? parent->sceneObject().scene() : active_.get();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/SceneObject.h"
 #include "engine/Scene.h"
+#include "engine/SceneObject.h"
 
 namespace engine {
 

@@ -21,7 +21,8 @@ void AudioManager::OnCreate() {
     instance = this;
     if (!clipNames_.empty()) {
         audioClick.clear();
-        for (const auto& n : clipNames_) audioClick.push_back(n.empty() ? nullptr : engine::AudioClip::Find(n));
+        for (const auto& n : clipNames_)
+            audioClick.push_back(n.empty() ? nullptr : engine::AudioClip::Find(n));
     }
 }
 

@@ -48,7 +48,9 @@ void Ball::OnEnabled() {
     });
 }
 
-void Ball::OnDisabled() { GameManager::OnGameStateChanged.Unsubscribe(stateConnection_); }
+void Ball::OnDisabled() {
+    GameManager::OnGameStateChanged.Unsubscribe(stateConnection_);
+}
 
 void Ball::Start() {
     if (trailRenderer) trailRenderer->SetSortingOrder(19);
@@ -59,7 +61,8 @@ void Ball::Start() {
 
 void Ball::SetBallDelivery() {
     const auto* dm = DataManager::instance;
-    if (dm && ballDeliveryIndex >= 0 && static_cast<std::size_t>(ballDeliveryIndex) < dm->ballDeliveryData.size()) {
+    if (dm && ballDeliveryIndex >= 0 &&
+        static_cast<std::size_t>(ballDeliveryIndex) < dm->ballDeliveryData.size()) {
         const auto& d = dm->ballDeliveryData[static_cast<std::size_t>(ballDeliveryIndex)];
         ballTypeID = d.ballType;
         ballSpeedID = d.ballSpeed;

@@ -45,9 +45,13 @@ public:
     CameraController* cameraController = nullptr;
 
     static float HitAngle() { return _instance ? _instance->hitAngle : 0; }
-    static void SetHitAngle(float v) { if (_instance) _instance->hitAngle = v; }
+    static void SetHitAngle(float v) {
+        if (_instance) _instance->hitAngle = v;
+    }
     static bool HasCollided() { return _instance && _instance->hasCollided; }
-    static void SetHasCollided(bool v) { if (_instance) _instance->hasCollided = v; }
+    static void SetHasCollided(bool v) {
+        if (_instance) _instance->hasCollided = v;
+    }
 
     // Raised at each release with the path and speed indices chosen (for reports and the scripted player).
     static inline engine::Event<int, int> OnDelivery;

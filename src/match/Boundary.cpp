@@ -35,11 +35,13 @@ void Boundary::OnCreate() {
 }
 
 void Boundary::OnEnabled() {
-    shotConnection_ =
-        PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) { PlayerController_OnShotStateChanged(s); });
+    shotConnection_ = PlayerController::OnShotStateChanged.Subscribe(
+        [this](ShotState s) { PlayerController_OnShotStateChanged(s); });
 }
 
-void Boundary::OnDisabled() { PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_); }
+void Boundary::OnDisabled() {
+    PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_);
+}
 
 void Boundary::Start() {
     if (!textMeshRender) return;

@@ -7,7 +7,9 @@
 
 namespace Velloran::Bastrow {
 
-void Bowler::OnCreate() { _instance = this; }
+void Bowler::OnCreate() {
+    _instance = this;
+}
 
 void Bowler::OnDestroyed() {
     if (_instance == this) _instance = nullptr;

@@ -18,7 +18,9 @@ public:
     Ball* ball = nullptr;
 
     static engine::Animator* BowlerAnimator() { return _instance ? _instance->bowlerAnimator : nullptr; }
-    static void SetBowlerAnimator(engine::Animator* a) { if (_instance) _instance->bowlerAnimator = a; }
+    static void SetBowlerAnimator(engine::Animator* a) {
+        if (_instance) _instance->bowlerAnimator = a;
+    }
 
     // Called by the bowling animation at the moment of release.
     void Bowl();

@@ -30,7 +30,9 @@ void CameraController::OnEnabled() {
     });
 }
 
-void CameraController::OnDisabled() { CountDown::OnCountDownStateChanged.Unsubscribe(countDownConnection_); }
+void CameraController::OnDisabled() {
+    CountDown::OnCountDownStateChanged.Unsubscribe(countDownConnection_);
+}
 
 void CameraController::Start() {
     startPosotion = {0, 0, -8};

@@ -7,9 +7,13 @@
 
 namespace Velloran::Bastrow {
 
-void CountDown::Serialize(engine::Archive& a) { a.Field("countDownPanel", countDownPanel); }
+void CountDown::Serialize(engine::Archive& a) {
+    a.Field("countDownPanel", countDownPanel);
+}
 
-void CountDown::PlayCountDownSFX() { AudioManager::PlaySFX(PLAYSFX::CountDown); }
+void CountDown::PlayCountDownSFX() {
+    AudioManager::PlaySFX(PLAYSFX::CountDown);
+}
 
 void CountDown::OnCountDown() {
     if (GameManager::StartGame()) {

@@ -22,7 +22,9 @@ public:
     // Called by the countdown panel's animation.
     void PlayCountDownSFX();
     void OnCountDown();
-    static void ChangeGameState(CountDownState countDownState) { OnCountDownStateChanged.Raise(countDownState); }
+    static void ChangeGameState(CountDownState countDownState) {
+        OnCountDownStateChanged.Raise(countDownState);
+    }
 
     void Serialize(engine::Archive& a) override;
 };

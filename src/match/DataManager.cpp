@@ -36,12 +36,23 @@ void DataManager::SetTotalScore(int v) {
 
 void DataManager::RunsCounter(int score) {
     switch (score) {
-        case 1: ++num1Run; break;
-        case 2: ++num2Runs; break;
-        case 3: ++num3Runs; break;
-        case 4: ++num4Runs; break;
-        case 6: ++num6Runs; break;
-        default: break;
+        case 1:
+            ++num1Run;
+            break;
+        case 2:
+            ++num2Runs;
+            break;
+        case 3:
+            ++num3Runs;
+            break;
+        case 4:
+            ++num4Runs;
+            break;
+        case 6:
+            ++num6Runs;
+            break;
+        default:
+            break;
     }
 }
 

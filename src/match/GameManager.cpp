@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/animation/Animator.h"
 #include "engine/ui/Navigation.h"
 #include "engine/ui/Text.h"
 #include "match/Bowler.h"
@@ -13,7 +14,6 @@
 #include "match/DataManager.h"
 #include "match/PlayerController.h"
 #include "tween/TweenAlpha.h"
-#include "engine/animation/Animator.h"
 
 namespace Velloran::Bastrow {
 
@@ -36,8 +36,8 @@ void GameManager::OnDestroyed() {
 }
 
 void GameManager::OnEnabled() {
-    shotConnection_ =
-        PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) { PlayerController_OnShotStateChanged(s); });
+    shotConnection_ = PlayerController::OnShotStateChanged.Subscribe(
+        [this](ShotState s) { PlayerController_OnShotStateChanged(s); });
     if (!Velloran::VexaBridge::IsContinuedGame()) {
         engine::Settings::SetInt("CurrentScore", 0);
     } else {
@@ -46,7 +46,9 @@ void GameManager::OnEnabled() {
     }
 }
 
-void GameManager::OnDisabled() { PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_); }
+void GameManager::OnDisabled() {
+    PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_);
+}
 
 void GameManager::Start() {
     engine::ui::Navigation::SendGameEvent("OnGameLoaded");
@@ -68,7 +70,8 @@ void GameManager::ChangeGameState(GameState gameState) {
             engine::Time::SetTimeScale(0);
             break;
         case GameState::GameOver:
-            Velloran::VexaBridge::SetLeaderboardStats(DataManager::instance ? DataManager::instance->TotalScore : 0);
+            Velloran::VexaBridge::SetLeaderboardStats(
+                DataManager::instance ? DataManager::instance->TotalScore : 0);
             break;
         default:
             break;
@@ -103,7 +106,8 @@ void GameManager::PlayerController_OnShotStateChanged(ShotState shotState) {
 
 void GameManager::Update() {
     if (cameraController && startGame &&
-        engine::Vector3::Approximately(cameraController->transform().position(), cameraController->endPosition)) {
+        engine::Vector3::Approximately(cameraController->transform().position(),
+                                       cameraController->endPosition)) {
         if (!canBowl && !isPlayerOut) {
             isPerfectHit = false;
             if (engine::Animator* a = Bowler::BowlerAnimator()) a->SetTrigger("Bowl");

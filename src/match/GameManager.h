@@ -20,7 +20,15 @@ enum class ShotState : int;
 // state event, the batsman toggle and the "PERFECT SHOT!" message.
 class GameManager : public engine::Component {
 public:
-    enum class GameState : int { StartMenu = 0, CountDown = 1, StartGame = 2, InGame = 3, Paused = 4, GameOver = 5, Restart = 6 };
+    enum class GameState : int {
+        StartMenu = 0,
+        CountDown = 1,
+        StartGame = 2,
+        InGame = 3,
+        Paused = 4,
+        GameOver = 5,
+        Restart = 6
+    };
     using GameStateHandler = std::function<void(GameState)>;
     static inline engine::Event<GameState> OnGameStateChanged;
 
@@ -38,15 +46,25 @@ public:
     TweenAlpha* tweenGratification = nullptr;
 
     static bool CanBowl() { return _instance && _instance->canBowl; }
-    static void SetCanBowl(bool v) { if (_instance) _instance->canBowl = v; }
+    static void SetCanBowl(bool v) {
+        if (_instance) _instance->canBowl = v;
+    }
     static bool IsPlayerOut() { return _instance && _instance->isPlayerOut; }
-    static void SetIsPlayerOut(bool v) { if (_instance) _instance->isPlayerOut = v; }
+    static void SetIsPlayerOut(bool v) {
+        if (_instance) _instance->isPlayerOut = v;
+    }
     static bool IsPerfectHit() { return _instance && _instance->isPerfectHit; }
-    static void SetIsPerfectHit(bool v) { if (_instance) _instance->isPerfectHit = v; }
+    static void SetIsPerfectHit(bool v) {
+        if (_instance) _instance->isPerfectHit = v;
+    }
     static bool StartGame() { return _instance && _instance->startGame; }
-    static void SetStartGame(bool v) { if (_instance) _instance->startGame = v; }
+    static void SetStartGame(bool v) {
+        if (_instance) _instance->startGame = v;
+    }
     static int PlayerIndex() { return _instance ? _instance->playerIndex : 0; }
-    static void SetPlayerIndex(int v) { if (_instance) _instance->playerIndex = v; }
+    static void SetPlayerIndex(int v) {
+        if (_instance) _instance->playerIndex = v;
+    }
 
     static void ChangeGameState(GameState gameState);
     static void ResumeGame() { ChangeGameState(GameState::InGame); }

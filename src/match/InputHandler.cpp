@@ -6,7 +6,8 @@ namespace Velloran::Bastrow {
 
 // The element it sits on reports the clicks.
 void InputHandler::OnCreate() {
-    if (auto* area = Get<engine::ui::ClickArea>()) listener_ = area->onClick().AddListener([this] { OnPointerClick(); });
+    if (auto* area = Get<engine::ui::ClickArea>())
+        listener_ = area->onClick().AddListener([this] { OnPointerClick(); });
 }
 
 void InputHandler::OnDestroyed() {

@@ -19,9 +19,13 @@ void PlayerController::Serialize(engine::Archive& a) {
     a.Field("maxMarkerRotationSpeed", maxMarkerRotationSpeed);
 }
 
-void PlayerController::OnEnabled() { tapConnection_ = InputHandler::OnTap.Subscribe([this] { actionOnClick(); }); }
+void PlayerController::OnEnabled() {
+    tapConnection_ = InputHandler::OnTap.Subscribe([this] { actionOnClick(); });
+}
 
-void PlayerController::OnDisabled() { InputHandler::OnTap.Unsubscribe(tapConnection_); }
+void PlayerController::OnDisabled() {
+    InputHandler::OnTap.Unsubscribe(tapConnection_);
+}
 
 void PlayerController::Start() {
     animator = Get<engine::Animator>();
@@ -33,7 +37,8 @@ engine::Routine PlayerController::RandomAngle(float waitForSeconds) {
     co_await engine::WaitSeconds{1};
     for (;;) {
         co_await engine::WaitSeconds{waitForSeconds};
-        markerRotationSpeed = markerRotationSpeed == maxMarkerRotationSpeed ? -maxMarkerRotationSpeed : maxMarkerRotationSpeed;
+        markerRotationSpeed =
+            markerRotationSpeed == maxMarkerRotationSpeed ? -maxMarkerRotationSpeed : maxMarkerRotationSpeed;
     }
 }
 
@@ -58,7 +63,9 @@ int PlayerController::AnimationIndexForAngle(float a) {
     return 4;  // -30 <= s < 0
 }
 
-int PlayerController::getPlayerAnimationIndex() const { return AnimationIndexForAngle(MarkerAngle()); }
+int PlayerController::getPlayerAnimationIndex() const {
+    return AnimationIndexForAngle(MarkerAngle());
+}
 
 void PlayerController::actionOnClick() {
     if (animator && sceneObject().IsActiveInScene()) SetAnimatorIndex(getPlayerAnimationIndex());

@@ -22,10 +22,12 @@ void RegisterMatchComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<GameManager>("GameManager");
     ComponentRegistry::Register<CountDown>("CountDown");
-    ComponentRegistry::RegisterMethod<CountDown>("CountDown", "PlayCountDownSFX", &CountDown::PlayCountDownSFX);
+    ComponentRegistry::RegisterMethod<CountDown>("CountDown", "PlayCountDownSFX",
+                                                 &CountDown::PlayCountDownSFX);
     ComponentRegistry::RegisterMethod<CountDown>("CountDown", "OnCountDown", &CountDown::OnCountDown);
     ComponentRegistry::Register<InputHandler>("InputHandler");
-    ComponentRegistry::RegisterMethod<InputHandler>("InputHandler", "OnPointerClick", &InputHandler::OnPointerClick);
+    ComponentRegistry::RegisterMethod<InputHandler>("InputHandler", "OnPointerClick",
+                                                    &InputHandler::OnPointerClick);
     ComponentRegistry::Register<DataManager>("DataManager");
     ComponentRegistry::Register<Ball>("Ball");
     ComponentRegistry::RegisterMethod<Ball>("Ball", "OnBowl", &Ball::OnBowl);
@@ -33,7 +35,8 @@ void RegisterMatchComponents() {
     ComponentRegistry::Register<Bowler>("Bowler");
     ComponentRegistry::RegisterMethod<Bowler>("Bowler", "Bowl", &Bowler::Bowl);
     ComponentRegistry::Register<PlayerController>("PlayerController");
-    ComponentRegistry::RegisterMethod<PlayerController>("PlayerController", "ToggleShot", &PlayerController::ToggleShot);
+    ComponentRegistry::RegisterMethod<PlayerController>("PlayerController", "ToggleShot",
+                                                        &PlayerController::ToggleShot);
     ComponentRegistry::Register<ScoreObject>("ScoreObject");
     ComponentRegistry::Register<Boundary>("Boundary");
     ComponentRegistry::Register<CameraController>("CameraController");

@@ -4,9 +4,13 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
-void Rotate::Serialize(engine::Archive& a) { a.Field("angle", angle); }
+void Rotate::Serialize(engine::Archive& a) {
+    a.Field("angle", angle);
+}
 
-void Rotate::Start() { angle = transform().eulerAngles(); }
+void Rotate::Start() {
+    angle = transform().eulerAngles();
+}
 
 void Rotate::Update() {
     angle.y += 100.0f * engine::Time::frameTime();

@@ -31,7 +31,8 @@ int SoundPack::Register(const std::string& manifestPath) {
         const std::string file = it->get<std::string>();
         if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
             file.find("..") != std::string::npos) {
-            engine::Log::Warning("Sound pack " + manifestPath + ": \"" + file + "\" is not a file name; left out");
+            engine::Log::Warning("Sound pack " + manifestPath + ": \"" + file +
+                                 "\" is not a file name; left out");
             continue;
         }
         engine::AudioClip::Register(it.key(), folder + file);
@@ -40,6 +41,8 @@ int SoundPack::Register(const std::string& manifestPath) {
     return n;
 }
 
-int SoundPack::RegisterDefault() { return Register(engine::Assets::Path("audio/audio.json")); }
+int SoundPack::RegisterDefault() {
+    return Register(engine::Assets::Path("audio/audio.json"));
+}
 
 }  // namespace Velloran::Bastrow

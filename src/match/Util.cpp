@@ -6,7 +6,8 @@
 namespace Velloran::Bastrow {
 
 std::mt19937& Util::Generator() {
-    static std::mt19937 gen(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static std::mt19937 gen(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return gen;
 }
 

@@ -4,22 +4,34 @@
 
 namespace net {
 
-void HttpClient::Pump() { CurlMulti::Instance().Pump(); }
-
-void HttpClient::WaitAndPump(std::chrono::milliseconds maxWait) {
-  auto& multi = CurlMulti::Instance();
-  multi.Wait(maxWait);
-  multi.Pump();
+void HttpClient::Pump() {
+    CurlMulti::Instance().Pump();
 }
 
-void HttpClient::SetDefaultTimeout(std::chrono::milliseconds t) { CurlMulti::Instance().defaultTimeout = t; }
+void HttpClient::WaitAndPump(std::chrono::milliseconds maxWait) {
+    auto& multi = CurlMulti::Instance();
+    multi.Wait(maxWait);
+    multi.Pump();
+}
 
-std::chrono::milliseconds HttpClient::DefaultTimeout() { return CurlMulti::Instance().defaultTimeout; }
+void HttpClient::SetDefaultTimeout(std::chrono::milliseconds t) {
+    CurlMulti::Instance().defaultTimeout = t;
+}
 
-void HttpClient::SetCaFile(std::string path) { CurlMulti::Instance().caStore.SetFile(std::move(path)); }
+std::chrono::milliseconds HttpClient::DefaultTimeout() {
+    return CurlMulti::Instance().defaultTimeout;
+}
 
-void HttpClient::SetNoProxy(bool noProxy) { CurlMulti::Instance().noProxy = noProxy; }
+void HttpClient::SetCaFile(std::string path) {
+    CurlMulti::Instance().caStore.SetFile(std::move(path));
+}
 
-std::size_t HttpClient::InFlight() { return CurlMulti::Instance().InFlight(); }
+void HttpClient::SetNoProxy(bool noProxy) {
+    CurlMulti::Instance().noProxy = noProxy;
+}
+
+std::size_t HttpClient::InFlight() {
+    return CurlMulti::Instance().InFlight();
+}
 
 }  // namespace net

@@ -13,138 +13,146 @@
 namespace net {
 
 struct HttpRequest::Transfer {
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
-  std::string phrase;  // reason phrase of the latest status line
-  char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string phrase;  // reason phrase of the latest status line
+    char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  ~Transfer() { curl_slist_free_all(headers); }
+    ~Transfer() { curl_slist_free_all(headers); }
 };
 
 namespace {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 bool HasHeader(const std::map<std::string, std::string>& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& entry) { return EqualsIgnoreCase(entry.first, name); });
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& entry) { return EqualsIgnoreCase(entry.first, name); });
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* response = static_cast<std::string*>(user);
-  response->append(data, size * count);
-  return size * count;
+    auto* response = static_cast<std::string*>(user);
+    response->append(data, size * count);
+    return size * count;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* latestPhrase = static_cast<std::string*>(user);
-  // A new status line (after a redirect or a 100 Continue) replaces the phrase,
-  // even when it carries none.
-  long status = 0;
-  std::string phrase;
-  if (ParseStatusLine(std::string_view(data, size * count), status, phrase)) *latestPhrase = std::move(phrase);
-  return size * count;
+    auto* latestPhrase = static_cast<std::string*>(user);
+    // A new status line (after a redirect or a 100 Continue) replaces the phrase,
+    // even when it carries none.
+    long status = 0;
+    std::string phrase;
+    if (ParseStatusLine(std::string_view(data, size * count), status, phrase))
+        *latestPhrase = std::move(phrase);
+    return size * count;
 }
 
 }  // namespace
 
-HttpRequest::HttpRequest(std::string url, std::optional<std::string> body, std::map<std::string, std::string> headers)
-    : url_(std::move(url)), body_(std::move(body)), headers_(std::move(headers)), timeout_(HttpClient::DefaultTimeout()) {}
+HttpRequest::HttpRequest(std::string url, std::optional<std::string> body,
+                         std::map<std::string, std::string> headers)
+    : url_(std::move(url)),
+      body_(std::move(body)),
+      headers_(std::move(headers)),
+      timeout_(HttpClient::DefaultTimeout()) {}
 
 HttpRequest::~HttpRequest() {
-  if (transfer_ && transfer_->easy) {
-    auto& multi = CurlMulti::Instance();
-    multi.Remove(transfer_->easy);
-    multi.ReleaseEasy(transfer_->easy);
-  }
+    if (transfer_ && transfer_->easy) {
+        auto& multi = CurlMulti::Instance();
+        multi.Remove(transfer_->easy);
+        multi.ReleaseEasy(transfer_->easy);
+    }
 }
 
 void HttpRequest::Send() {
-  if (sent_) return;
-  sent_ = true;
+    if (sent_) return;
+    sent_ = true;
 
-  auto& multi = CurlMulti::Instance();
-  transfer_ = std::make_unique<Transfer>();
-  auto* easy = static_cast<CURL*>(multi.AcquireEasy());
-  if (!easy) return Fail("Failed to create the HTTP transfer");
-  transfer_->easy = easy;
+    auto& multi = CurlMulti::Instance();
+    transfer_ = std::make_unique<Transfer>();
+    auto* easy = static_cast<CURL*>(multi.AcquireEasy());
+    if (!easy) return Fail("Failed to create the HTTP transfer");
+    transfer_->easy = easy;
 
-  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response_);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer_->phrase);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(timeout_.count(), 0)));
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response_);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer_->phrase);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(timeout_.count(), 0)));
 
-  curl_slist* list = nullptr;
-  for (const auto& [name, value] : headers_) {
-    // "Name;" is libcurl's way of sending a header with an empty value.
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    list = curl_slist_append(list, line.c_str());
-  }
-  if (body_) {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_->size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_->data());
-    // libcurl would otherwise label the body as a form.
-    if (!HasHeader(headers_, "Content-Type")) list = curl_slist_append(list, "Content-Type: application/json");
-    // Nor wait for a "100 Continue" on larger bodies, unless the caller asks for it.
-    if (!HasHeader(headers_, "Expect")) list = curl_slist_append(list, "Expect:");
-  } else {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  }
-  transfer_->headers = list;
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : headers_) {
+        // "Name;" is libcurl's way of sending a header with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    if (body_) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_->size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_->data());
+        // libcurl would otherwise label the body as a form.
+        if (!HasHeader(headers_, "Content-Type"))
+            list = curl_slist_append(list, "Content-Type: application/json");
+        // Nor wait for a "100 Continue" on larger bodies, unless the caller asks for it.
+        if (!HasHeader(headers_, "Expect")) list = curl_slist_append(list, "Expect:");
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    transfer_->headers = list;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 
-  if (!multi.Add(easy)) Fail("Failed to start the HTTP transfer");
+    if (!multi.Add(easy)) Fail("Failed to start the HTTP transfer");
 }
 
 long long HttpRequest::ExpectedBytes() const {
-  if (!transfer_ || !transfer_->easy) return expected_;
-  curl_off_t length = -1;
-  if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
-  return static_cast<long long>(length);
+    if (!transfer_ || !transfer_->easy) return expected_;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return -1;
+    return static_cast<long long>(length);
 }
 
 void HttpRequest::Finish(int transportResult) {
-  auto& multi = CurlMulti::Instance();
-  CURL* easy = transfer_->easy;
-  const auto result = static_cast<CURLcode>(transportResult);
-  expected_ = ExpectedBytes();
-  if (result == CURLE_OK) {
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    status_ = status;
-    if (status >= 400) {
-      std::string phrase = transfer_->phrase;
-      if (phrase.empty()) phrase = StandardReasonPhrase(status);
-      error_ = std::to_string(status);
-      if (!phrase.empty()) error_ += " " + phrase;
+    auto& multi = CurlMulti::Instance();
+    CURL* easy = transfer_->easy;
+    const auto result = static_cast<CURLcode>(transportResult);
+    expected_ = ExpectedBytes();
+    if (result == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        status_ = status;
+        if (status >= 400) {
+            std::string phrase = transfer_->phrase;
+            if (phrase.empty()) phrase = StandardReasonPhrase(status);
+            error_ = std::to_string(status);
+            if (!phrase.empty()) error_ += " " + phrase;
+        }
+    } else {
+        status_ = 0;
+        response_.clear();
+        error_ = transfer_->errorBuffer[0] != '\0' ? transfer_->errorBuffer : curl_easy_strerror(result);
+        if (error_.empty()) error_ = "HTTP transfer failed";
     }
-  } else {
-    status_ = 0;
-    response_.clear();
-    error_ = transfer_->errorBuffer[0] != '\0' ? transfer_->errorBuffer : curl_easy_strerror(result);
-    if (error_.empty()) error_ = "HTTP transfer failed";
-  }
-  multi.Remove(easy);
-  multi.ReleaseEasy(easy);
-  transfer_.reset();
-  done_ = true;
+    multi.Remove(easy);
+    multi.ReleaseEasy(easy);
+    transfer_.reset();
+    done_ = true;
 }
 
 void HttpRequest::Fail(std::string error) {
-  if (transfer_ && transfer_->easy) CurlMulti::Instance().ReleaseEasy(transfer_->easy);
-  transfer_.reset();
-  status_ = 0;
-  error_ = std::move(error);
-  done_ = true;
+    if (transfer_ && transfer_->easy) CurlMulti::Instance().ReleaseEasy(transfer_->easy);
+    transfer_.reset();
+    status_ = 0;
+    error_ = std::move(error);
+    done_ = true;
 }
 
 }  // namespace net

@@ -17,62 +17,62 @@ namespace net {
 // flight. Keep it in a std::unique_ptr or std::shared_ptr.
 class HttpRequest {
 public:
-  explicit HttpRequest(std::string url, std::optional<std::string> body = std::nullopt,
-                       std::map<std::string, std::string> headers = {});
-  ~HttpRequest();  // aborts and detaches an in-flight transfer
+    explicit HttpRequest(std::string url, std::optional<std::string> body = std::nullopt,
+                         std::map<std::string, std::string> headers = {});
+    ~HttpRequest();  // aborts and detaches an in-flight transfer
 
-  HttpRequest(const HttpRequest&) = delete;
-  HttpRequest& operator=(const HttpRequest&) = delete;
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
 
-  // Starts the transfer. Only the first call does anything.
-  void Send();
+    // Starts the transfer. Only the first call does anything.
+    void Send();
 
-  // True once the exchange has finished, successfully or not.
-  bool IsDone() const { return done_; }
-  // True once Send() has been called.
-  bool IsSent() const { return sent_; }
+    // True once the exchange has finished, successfully or not.
+    bool IsDone() const { return done_; }
+    // True once Send() has been called.
+    bool IsSent() const { return sent_; }
 
-  // "" on success; "<code> <reason>" for an HTTP status >= 400 ("401 Unauthorized");
-  // the transport's description when no HTTP answer arrived.
-  const std::string& Error() const { return error_; }
-  // The response body (also for HTTP error statuses); empty on a transport failure.
-  const std::string& ResponseText() const { return response_; }
-  // The final HTTP status; 0 before done and on a transport failure.
-  long StatusCode() const { return status_; }
+    // "" on success; "<code> <reason>" for an HTTP status >= 400 ("401 Unauthorized");
+    // the transport's description when no HTTP answer arrived.
+    const std::string& Error() const { return error_; }
+    // The response body (also for HTTP error statuses); empty on a transport failure.
+    const std::string& ResponseText() const { return response_; }
+    // The final HTTP status; 0 before done and on a transport failure.
+    long StatusCode() const { return status_; }
 
-  // Download progress: body bytes received so far, and the length the server announced
-  // (-1 while unknown or when it announced none).
-  std::size_t BytesReceived() const { return response_.size(); }
-  long long ExpectedBytes() const;
+    // Download progress: body bytes received so far, and the length the server announced
+    // (-1 while unknown or when it announced none).
+    std::size_t BytesReceived() const { return response_.size(); }
+    long long ExpectedBytes() const;
 
-  // Total time allowed for the exchange; defaults to HttpClient's default (60 s);
-  // zero means no limit. Takes effect when set before Send().
-  void SetTimeout(std::chrono::milliseconds t) { timeout_ = t; }
-  std::chrono::milliseconds Timeout() const { return timeout_; }
+    // Total time allowed for the exchange; defaults to HttpClient's default (60 s);
+    // zero means no limit. Takes effect when set before Send().
+    void SetTimeout(std::chrono::milliseconds t) { timeout_ = t; }
+    std::chrono::milliseconds Timeout() const { return timeout_; }
 
-  const std::string& Url() const { return url_; }
-  const std::optional<std::string>& Body() const { return body_; }
-  const std::map<std::string, std::string>& Headers() const { return headers_; }
+    const std::string& Url() const { return url_; }
+    const std::optional<std::string>& Body() const { return body_; }
+    const std::map<std::string, std::string>& Headers() const { return headers_; }
 
 private:
-  friend class CurlMulti;
-  struct Transfer;  // the transport state, alive while in flight
+    friend class CurlMulti;
+    struct Transfer;  // the transport state, alive while in flight
 
-  void Finish(int transportResult);
-  void Fail(std::string error);
+    void Finish(int transportResult);
+    void Fail(std::string error);
 
-  std::string url_;
-  std::optional<std::string> body_;
-  std::map<std::string, std::string> headers_;
-  std::chrono::milliseconds timeout_;
+    std::string url_;
+    std::optional<std::string> body_;
+    std::map<std::string, std::string> headers_;
+    std::chrono::milliseconds timeout_;
 
-  std::unique_ptr<Transfer> transfer_;
-  bool sent_ = false;
-  bool done_ = false;
-  long status_ = 0;
-  long long expected_ = -1;
-  std::string error_;
-  std::string response_;
+    std::unique_ptr<Transfer> transfer_;
+    bool sent_ = false;
+    bool done_ = false;
+    long status_ = 0;
+    long long expected_ = -1;
+    std::string error_;
+    std::string response_;
 };
 
 }  // namespace net

@@ -19,41 +19,44 @@ namespace PlayFab {
 // method". A successful login keeps its session ticket for the calls that follow.
 class PlayFabClientAPI {
 public:
-  PlayFabClientAPI() = delete;
+    PlayFabClientAPI() = delete;
 
-  template <typename Result>
-  using ResultCallback = std::function<void(const Result& result)>;
-  using ErrorCallback = std::function<void(const PlayFabError& error)>;
+    template <typename Result>
+    using ResultCallback = std::function<void(const Result& result)>;
+    using ErrorCallback = std::function<void(const PlayFabError& error)>;
 
-  static void LoginWithAndroidDeviceID(const ClientModels::LoginWithAndroidDeviceIDRequest& request,
-                                       ResultCallback<ClientModels::LoginResult> resultCallback,
-                                       ErrorCallback errorCallback);
-  static void LoginWithCustomID(const ClientModels::LoginWithCustomIDRequest& request,
-                                ResultCallback<ClientModels::LoginResult> resultCallback, ErrorCallback errorCallback);
-  static void GetPlayerProfile(const ClientModels::GetPlayerProfileRequest& request,
-                               ResultCallback<ClientModels::GetPlayerProfileResult> resultCallback,
-                               ErrorCallback errorCallback);
-  static void GetPlayerStatistics(const ClientModels::GetPlayerStatisticsRequest& request,
-                                  ResultCallback<ClientModels::GetPlayerStatisticsResult> resultCallback,
-                                  ErrorCallback errorCallback);
-  static void UpdatePlayerStatistics(const ClientModels::UpdatePlayerStatisticsRequest& request,
-                                     ResultCallback<ClientModels::UpdatePlayerStatisticsResult> resultCallback,
-                                     ErrorCallback errorCallback);
-  static void UpdateUserTitleDisplayName(const ClientModels::UpdateUserTitleDisplayNameRequest& request,
-                                         ResultCallback<ClientModels::UpdateUserTitleDisplayNameResult> resultCallback,
+    static void LoginWithAndroidDeviceID(const ClientModels::LoginWithAndroidDeviceIDRequest& request,
+                                         ResultCallback<ClientModels::LoginResult> resultCallback,
                                          ErrorCallback errorCallback);
-  static void GetLeaderboard(const ClientModels::GetLeaderboardRequest& request,
-                             ResultCallback<ClientModels::GetLeaderboardResult> resultCallback,
-                             ErrorCallback errorCallback);
+    static void LoginWithCustomID(const ClientModels::LoginWithCustomIDRequest& request,
+                                  ResultCallback<ClientModels::LoginResult> resultCallback,
+                                  ErrorCallback errorCallback);
+    static void GetPlayerProfile(const ClientModels::GetPlayerProfileRequest& request,
+                                 ResultCallback<ClientModels::GetPlayerProfileResult> resultCallback,
+                                 ErrorCallback errorCallback);
+    static void GetPlayerStatistics(const ClientModels::GetPlayerStatisticsRequest& request,
+                                    ResultCallback<ClientModels::GetPlayerStatisticsResult> resultCallback,
+                                    ErrorCallback errorCallback);
+    static void UpdatePlayerStatistics(
+        const ClientModels::UpdatePlayerStatisticsRequest& request,
+        ResultCallback<ClientModels::UpdatePlayerStatisticsResult> resultCallback,
+        ErrorCallback errorCallback);
+    static void UpdateUserTitleDisplayName(
+        const ClientModels::UpdateUserTitleDisplayNameRequest& request,
+        ResultCallback<ClientModels::UpdateUserTitleDisplayNameResult> resultCallback,
+        ErrorCallback errorCallback);
+    static void GetLeaderboard(const ClientModels::GetLeaderboardRequest& request,
+                               ResultCallback<ClientModels::GetLeaderboardResult> resultCallback,
+                               ErrorCallback errorCallback);
 
-  // True once a login has succeeded (until ForgetAllCredentials).
-  static bool IsClientLoggedIn();
+    // True once a login has succeeded (until ForgetAllCredentials).
+    static bool IsClientLoggedIn();
 
-  // Drops the session ticket; later calls need a new login.
-  static void ForgetAllCredentials();
+    // Drops the session ticket; later calls need a new login.
+    static void ForgetAllCredentials();
 
-  // Delivers the answers that have arrived. Once per frame, after net::HttpClient::Pump().
-  static void Update();
+    // Delivers the answers that have arrived. Once per frame, after net::HttpClient::Pump().
+    static void Update();
 };
 
 }  // namespace PlayFab

@@ -16,28 +16,28 @@ namespace PlayFab {
 
 class PlayFabHttp {
 public:
-  PlayFabHttp() = delete;
+    PlayFabHttp() = delete;
 
-  using DataCallback = std::function<void(const nlohmann::json& data)>;
-  using ErrorCallback = std::function<void(const PlayFabError& error)>;
+    using DataCallback = std::function<void(const nlohmann::json& data)>;
+    using ErrorCallback = std::function<void(const PlayFabError& error)>;
 
-  // Sends body to {base}{apiPath}. With a session ticket it goes as X-Authorization.
-  // onData gets the reply's "data" object.
-  static void MakeApiCall(const std::string& apiPath, const nlohmann::ordered_json& body,
-                          const std::string& sessionTicket, DataCallback onData, ErrorCallback onError);
+    // Sends body to {base}{apiPath}. With a session ticket it goes as X-Authorization.
+    // onData gets the reply's "data" object.
+    static void MakeApiCall(const std::string& apiPath, const nlohmann::ordered_json& body,
+                            const std::string& sessionTicket, DataCallback onData, ErrorCallback onError);
 
-  // Fails a call without sending anything; the error is delivered by Update().
-  static void Refuse(PlayFabError error, ErrorCallback onError);
+    // Fails a call without sending anything; the error is delivered by Update().
+    static void Refuse(PlayFabError error, ErrorCallback onError);
 
-  // Delivers the calls that have finished, oldest first. Calls started from inside
-  // a callback are delivered by a later Update().
-  static void Update();
+    // Delivers the calls that have finished, oldest first. Calls started from inside
+    // a callback are delivered by a later Update().
+    static void Update();
 
-  // Calls waiting for delivery (in flight or refused).
-  static std::size_t PendingCount();
+    // Calls waiting for delivery (in flight or refused).
+    static std::size_t PendingCount();
 
-  // Drops every pending call without calling back.
-  static void Clear();
+    // Drops every pending call without calling back.
+    static void Clear();
 };
 
 }  // namespace PlayFab

@@ -2,8 +2,8 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Configuration.h"
-#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -46,8 +46,8 @@ AssetBundleSceneLoader* BuildAssetBundleLoaderScene(const std::string& url) {
                      TextAnchor::MiddleCenter, Color::white())
         ->SetFontStyle(engine::FontStyle::Bold);
 
-    engine::ui::Image* bar =
-        UiBuilder::Panel(screenObject, "ProgressBar", Box::Centered({0, 10}, {640, 28}), Color{0.04f, 0.12f, 0.07f, 1});
+    engine::ui::Image* bar = UiBuilder::Panel(screenObject, "ProgressBar", Box::Centered({0, 10}, {640, 28}),
+                                              Color{0.04f, 0.12f, 0.07f, 1});
     engine::ui::Image* fill =
         UiBuilder::Panel(bar->sceneObject(), "Fill", Box{{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
                          Color{0.55f, 0.85f, 0.35f, 1});
@@ -56,8 +56,8 @@ AssetBundleSceneLoader* BuildAssetBundleLoaderScene(const std::string& url) {
     screen->progressFill = fill->rectTransform();
     screen->statusText = UiBuilder::Label(screenObject, "Status", Box::Centered({0, -50}, {1100, 60}), "", 26,
                                           TextAnchor::MiddleCenter, Color::white());
-    screen->retryButton = UiBuilder::TextButton(screenObject, "RetryButton", Box::Centered({0, -150}, {260, 84}),
-                                                "Retry", "ui_button_orange", 30);
+    screen->retryButton = UiBuilder::TextButton(
+        screenObject, "RetryButton", Box::Centered({0, -150}, {260, 84}), "Retry", "ui_button_orange", 30);
     screenObject.SetActive(false);  // the loader shows it when it starts
 
     engine::SceneObject* loaderObject = engine::SceneObject::Create("AssetBundleSceneLoader");

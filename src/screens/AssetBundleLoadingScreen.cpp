@@ -36,7 +36,9 @@ void AssetBundleLoadingScreen::ShowProgress(std::size_t received, long long expe
     }
 }
 
-void AssetBundleLoadingScreen::ShowOpening() { Show(1, "Opening the scenes", false); }
+void AssetBundleLoadingScreen::ShowOpening() {
+    Show(1, "Opening the scenes", false);
+}
 
 void AssetBundleLoadingScreen::ShowFailure(const std::string& error) {
     Show(progress_, "The download failed: " + error, true);

@@ -2,9 +2,9 @@
 
 #include "engine/Application.h"
 #include "engine/Archive.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "net/HttpRequest.h"
 #include "screens/AssetBundleLoadingScreen.h"
 
@@ -26,9 +26,13 @@ void AssetBundleSceneLoader::OnCreate() {
     }
 }
 
-void AssetBundleSceneLoader::Start() { StartRoutine(DownloadAssetBundle()); }
+void AssetBundleSceneLoader::Start() {
+    StartRoutine(DownloadAssetBundle());
+}
 
-void AssetBundleSceneLoader::OnDestroyed() { life_.reset(); }
+void AssetBundleSceneLoader::OnDestroyed() {
+    life_.reset();
+}
 
 void AssetBundleSceneLoader::LoadAssetBundleScene(const std::string& sceneName) {
     engine::SceneManager::LoadScene(sceneName);
@@ -62,7 +66,8 @@ engine::Routine AssetBundleSceneLoader::DownloadAssetBundle() {
 
     status_ = Status::Opening;
     if (screen_) screen_->ShowOpening();
-    engine::AssetBundle::LoadResult loaded = engine::AssetBundle::LoadFromMemory(request->ResponseText(), limits);
+    engine::AssetBundle::LoadResult loaded =
+        engine::AssetBundle::LoadFromMemory(request->ResponseText(), limits);
     request.reset();
     if (!loaded.bundle) {
         Fail(loaded.error);

@@ -9,8 +9,8 @@ class Text;
 namespace Velloran::Bastrow {
 
 // The innings' scorecard on the game-over popup: how many strokes went for 1, 2, 3, 4 and 6
-// runs, the best score known, and the price of an extra life. Filled at each game-over offer, from the match's score
-// record; it sits on an object that stays active, since the popup is inactive until shown.
+// runs, the best score known, and the price of an extra life. Filled at each game-over offer, from the
+// match's score record; it sits on an object that stays active, since the popup is inactive until shown.
 class GameOverScorecard : public engine::Component {
 public:
     // Scene settings: the labels that show the counts and the best score.

@@ -4,9 +4,9 @@
 
 #include "bridge/VexaBridge.h"
 #include "engine/Archive.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

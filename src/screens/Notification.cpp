@@ -1,8 +1,8 @@
 #include "screens/Notification.h"
 
 #include "engine/Archive.h"
-#include "engine/SceneObject.h"
 #include "engine/Input.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

@@ -1,8 +1,8 @@
 #include "screens/PauseMenu.h"
 
 #include "engine/Archive.h"
-#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"

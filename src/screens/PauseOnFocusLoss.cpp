@@ -13,7 +13,8 @@ void PauseOnFocusLoss::Serialize(engine::Archive& a) {
 }
 
 void PauseOnFocusLoss::OnEnabled() {
-    focus_ = engine::Application::focusChanged.Subscribe([this](bool focused) { OnApplicationFocus(focused); });
+    focus_ =
+        engine::Application::focusChanged.Subscribe([this](bool focused) { OnApplicationFocus(focused); });
 }
 
 void PauseOnFocusLoss::OnDisabled() {

@@ -16,9 +16,12 @@ namespace Velloran::Bastrow {
 void RegisterScreenComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<MenuManager>("MenuManager");
-    ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "ReturnToMainMenu", &MenuManager::ReturnToMainMenu);
-    ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "ContinueWithGame", &MenuManager::ContinueWithGame);
-    ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "ContinueFailed", &MenuManager::ContinueFailed);
+    ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "ReturnToMainMenu",
+                                                   &MenuManager::ReturnToMainMenu);
+    ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "ContinueWithGame",
+                                                   &MenuManager::ContinueWithGame);
+    ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "ContinueFailed",
+                                                   &MenuManager::ContinueFailed);
     ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "PauseGame", &MenuManager::PauseGame);
     ComponentRegistry::Register<PauseMenu>("PauseMenu");
     ComponentRegistry::RegisterMethod<PauseMenu>("PauseMenu", "ResumeGame", &PauseMenu::ResumeGame);
@@ -26,7 +29,8 @@ void RegisterScreenComponents() {
     ComponentRegistry::Register<CharacterSelectionPanel>("CharacterSelectionPanel");
     ComponentRegistry::Register<GameOverScorecard>("GameOverScorecard");
     ComponentRegistry::Register<PauseOnFocusLoss>("PauseOnFocusLoss");
-    ComponentRegistry::RegisterMethod<GameOverScorecard>("GameOverScorecard", "Fill", &GameOverScorecard::Fill);
+    ComponentRegistry::RegisterMethod<GameOverScorecard>("GameOverScorecard", "Fill",
+                                                         &GameOverScorecard::Fill);
     ComponentRegistry::Register<Velloran::Notification>("Notification");
     ComponentRegistry::RegisterMethod<Velloran::Notification>("Notification", "BackButton",
                                                               &Velloran::Notification::BackButton);
@@ -34,7 +38,8 @@ void RegisterScreenComponents() {
     ComponentRegistry::Register<TutorialPanel>("TutorialPanel");
     ComponentRegistry::Register<HowToPlayPanel>("HowToPlayPanel");
     for (const char* type : {"PagedHelpPanel", "TutorialPanel", "HowToPlayPanel"}) {
-        ComponentRegistry::RegisterMethod<PagedHelpPanel>(type, "PreviousScreen", &PagedHelpPanel::PreviousScreen);
+        ComponentRegistry::RegisterMethod<PagedHelpPanel>(type, "PreviousScreen",
+                                                          &PagedHelpPanel::PreviousScreen);
         ComponentRegistry::RegisterMethod<PagedHelpPanel>(type, "NextScreen", &PagedHelpPanel::NextScreen);
     }
 }

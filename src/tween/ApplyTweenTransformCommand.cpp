@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "engine/SceneObject.h"
 #include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "tween/TweenTransforms.h"
 
 namespace Velloran::Bastrow {

@@ -114,7 +114,8 @@ bool ParseInt32(const std::string& text, std::int32_t& out) {
 }
 
 Zindles* Client() {
-    if (!Zindles::Instance) Log::Error("The wallet client has not been created (no ZindlesInit in the scene)");
+    if (!Zindles::Instance)
+        Log::Error("The wallet client has not been created (no ZindlesInit in the scene)");
     return Zindles::Instance;
 }
 
@@ -150,7 +151,9 @@ void ExampleUI::Start() {
     RefreshUI();
 }
 
-void ExampleUI::OnDestroyed() { life_.reset(); }
+void ExampleUI::OnDestroyed() {
+    life_.reset();
+}
 
 void ExampleUI::Append(const std::string& text) {
     if (debugConsole) debugConsole->SetText(debugConsole->text() + "\n\n" + text);
@@ -295,5 +298,6 @@ void ExampleUI::Register() {
         {"ButtonTransferTapped", &ExampleUI::ButtonTransferTapped},
         {"RefreshUI", &ExampleUI::RefreshUI},
     };
-    for (const auto& [name, handler] : handlers) ComponentRegistry::RegisterMethod<ExampleUI>("ExampleUI", name, handler);
+    for (const auto& [name, handler] : handlers)
+        ComponentRegistry::RegisterMethod<ExampleUI>("ExampleUI", name, handler);
 }

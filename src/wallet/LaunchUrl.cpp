@@ -51,7 +51,9 @@ void LaunchUrl::Store(std::string_view url) {
     Put(URL_STR_KEY, url);
 }
 
-std::string LaunchUrl::Stored() { return engine::SecretStore::Get(URL_STR_KEY); }
+std::string LaunchUrl::Stored() {
+    return engine::SecretStore::Get(URL_STR_KEY);
+}
 
 std::string LaunchUrl::Take() {
     std::string url = Stored();

@@ -26,14 +26,16 @@ using Clock = std::chrono::steady_clock;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
 // A URL of the game's own scheme, of bounded size, with no control characters.
 bool IsOwnLaunchUrl(std::string_view url) {
     if (url.empty() || url.size() > LaunchUrlChannel::kMaxUrlBytes) return false;
-    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; })) return false;
+    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        return false;
     const std::string scheme = Lower(engine::Application::identifier()) + ":";
     return Lower(url.substr(0, scheme.size())) == scheme && url.size() > scheme.size();
 }
@@ -52,7 +54,9 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
-int NewSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+int NewSocket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
 
 void SendAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -94,7 +98,8 @@ bool LaunchUrlChannel::HandOver(const std::string& path, const std::string& url,
         error = std::strerror(errno);
         return false;
     }
-    timeval tv{static_cast<time_t>(timeout.count() / 1000), static_cast<suseconds_t>((timeout.count() % 1000) * 1000)};
+    timeval tv{static_cast<time_t>(timeout.count() / 1000),
+               static_cast<suseconds_t>((timeout.count() % 1000) * 1000)};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     bool ok = false;
@@ -126,7 +131,9 @@ bool LaunchUrlChannel::HandOver(const std::string& path, const std::string& url,
 
 LaunchUrlChannel::LaunchUrlChannel() = default;
 
-LaunchUrlChannel::~LaunchUrlChannel() { Close(); }
+LaunchUrlChannel::~LaunchUrlChannel() {
+    Close();
+}
 
 bool LaunchUrlChannel::Listen(const std::string& path, std::string& error) {
     Close();
@@ -163,13 +170,14 @@ bool LaunchUrlChannel::Listen(const std::string& path, std::string& error) {
         // Someone listening means a running game; otherwise the file is left from a game that
         // ended without removing it.
         const int probe = NewSocket();
-        const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool live =
+            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         if (probe >= 0) ::close(probe);
         if (live) {
             error = "another game is listening at " + path;
             return false;
         }
-        struct stat st{};
+        struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
             error = path + " is in the way";
             return false;

@@ -4,7 +4,9 @@
 #define BASTROW_LINKED_NAMESPACES ""
 #endif
 
-bool ModuleManager::IsPlayfabSDKInstalled() { return IsNamespaceLoaded("Playfab"); }
+bool ModuleManager::IsPlayfabSDKInstalled() {
+    return IsNamespaceLoaded("Playfab");
+}
 
 bool ModuleManager::IsNamespaceLoaded(std::string_view name) {
     // A ';'-separated list given by the build.

@@ -18,8 +18,8 @@ public:
 
     TransferAPIRequest(std::int32_t tokens, OnTransferSuccessDelegate successDelegate,
                        OnTransferFailedDelegate failedDelegate);
-    TransferAPIRequest(std::int32_t tokens, std::string description, OnTransferSuccessDelegate successDelegate,
-                       OnTransferFailedDelegate failedDelegate);
+    TransferAPIRequest(std::int32_t tokens, std::string description,
+                       OnTransferSuccessDelegate successDelegate, OnTransferFailedDelegate failedDelegate);
 
     std::string requestId;
     std::int32_t tokens = 0;

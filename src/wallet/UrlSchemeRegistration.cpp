@@ -54,7 +54,8 @@ std::string ExecArgument(std::string_view arg) {
 
 fs::path Base(const char* variable, const char* fallbackUnderHome) {
     if (const char* v = std::getenv(variable); v && v[0] == '/') return v;
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home) / fallbackUnderHome;
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return fs::path(home) / fallbackUnderHome;
     return {};
 }
 
@@ -79,8 +80,9 @@ bool WriteFileAtomically(const fs::path& path, const std::string& text, std::str
             return false;
         }
     }
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read, ec);
+    fs::permissions(
+        temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+        ec);
     fs::rename(temp, path, ec);
     if (ec) {
         error = "cannot replace " + path.string() + ": " + ec.message();
@@ -167,7 +169,8 @@ bool UrlSchemeRegistration::Register(std::string_view identifier, std::string_vi
         error = "no home folder to register in";
         return false;
     }
-    if (!WriteFileAtomically(data / "applications" / file, DesktopEntry(identifier, displayName, executable), error))
+    if (!WriteFileAtomically(data / "applications" / file, DesktopEntry(identifier, displayName, executable),
+                             error))
         return false;
 
     const fs::path mimeapps = config / "mimeapps.list";
@@ -177,8 +180,8 @@ bool UrlSchemeRegistration::Register(std::string_view identifier, std::string_vi
         text << in.rdbuf();
         current = text.str();
     }
-    return WriteFileAtomically(mimeapps, WithDefaultHandler(current, "x-scheme-handler/" + Lower(identifier), file),
-                               error);
+    return WriteFileAtomically(
+        mimeapps, WithDefaultHandler(current, "x-scheme-handler/" + Lower(identifier), file), error);
 }
 
 }  // namespace ZindlesSDK

@@ -78,9 +78,10 @@ DateTime MinDateTime() {
 std::optional<DateTime> ParseIsoDateTime(std::string_view text) {
     using namespace std::chrono;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (!Digits(text, 0, 4, y) || text.size() < 19 || text[4] != '-' || !Digits(text, 5, 2, mo) || text[7] != '-' ||
-        !Digits(text, 8, 2, d) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !Digits(text, 11, 2, h) ||
-        text[13] != ':' || !Digits(text, 14, 2, mi) || text[16] != ':' || !Digits(text, 17, 2, s))
+    if (!Digits(text, 0, 4, y) || text.size() < 19 || text[4] != '-' || !Digits(text, 5, 2, mo) ||
+        text[7] != '-' || !Digits(text, 8, 2, d) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') ||
+        !Digits(text, 11, 2, h) || text[13] != ':' || !Digits(text, 14, 2, mi) || text[16] != ':' ||
+        !Digits(text, 17, 2, s))
         return std::nullopt;
     const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!date.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
@@ -140,7 +141,8 @@ std::shared_ptr<User::Account::Reward> User::Account::Reward::FromJson(std::stri
     return r;
 }
 
-std::optional<std::vector<std::shared_ptr<User::Account>>> User::Account::ListFromJson(std::string_view text) {
+std::optional<std::vector<std::shared_ptr<User::Account>>> User::Account::ListFromJson(
+    std::string_view text) {
     auto json = net::ParseJson(text);
     if (!json || !json->is_array()) return std::nullopt;
     return ReadAccounts(*json);

@@ -21,6 +21,8 @@ std::shared_ptr<net::HttpRequest> WalletExchange::Send(std::string url, std::opt
     return request;
 }
 
-void WalletExchange::SetObserver(Observer observer) { TheObserver() = std::move(observer); }
+void WalletExchange::SetObserver(Observer observer) {
+    TheObserver() = std::move(observer);
+}
 
 }  // namespace ZindlesSDK

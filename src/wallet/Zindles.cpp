@@ -18,19 +18,26 @@ std::string Zindles::API_URL() {
     return api.empty() ? api : api + "/v1";
 }
 
-std::string Zindles::URL_SCHEME() { return engine::Application::identifier() + "://"; }
+std::string Zindles::URL_SCHEME() {
+    return engine::Application::identifier() + "://";
+}
 
 std::map<std::string, std::string> Zindles::AuthorizationHeader() const {
     return {{"Content-Type", "application/json;charset=UTF-8"}};
 }
 
-void Zindles::Init() { Instance = this; }
-
-void Zindles::OnEnabled() {
-    focusConnection_ = engine::Application::focusChanged.Subscribe([this](bool focused) { OnApplicationFocus(focused); });
+void Zindles::Init() {
+    Instance = this;
 }
 
-void Zindles::OnDisabled() { engine::Application::focusChanged.Unsubscribe(focusConnection_); }
+void Zindles::OnEnabled() {
+    focusConnection_ =
+        engine::Application::focusChanged.Subscribe([this](bool focused) { OnApplicationFocus(focused); });
+}
+
+void Zindles::OnDisabled() {
+    engine::Application::focusChanged.Unsubscribe(focusConnection_);
+}
 
 void Zindles::OnDestroyed() {
     if (Instance == this) Instance = nullptr;

@@ -89,8 +89,8 @@ public:
 
     // Authorization and tokens.
     bool IsAuthorized() const;
-    void Authorize(OnAuthorizationSuccessDelegate OnSuccessDelegate, OnAuthorizationFailedDelegate OnFailedDelegate,
-                   bool forceExternalBrowser = false);
+    void Authorize(OnAuthorizationSuccessDelegate OnSuccessDelegate,
+                   OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser = false);
     void AuthorizationCodeReceived(const std::string& code);
     engine::Routine GetRefreshToken(std::string code);
     void RefreshTokenReceived(const std::string& token);
@@ -102,8 +102,8 @@ public:
     void AuthorizeGuest(OnAuthorizationSuccessDelegate OnSuccessDelegate,
                         OnAuthorizationFailedDelegate OnFailedDelegate);
     engine::Routine CreateNewGuestUser();
-    void SignUp(OnAuthorizationSuccessDelegate OnSuccessDelegate, OnAuthorizationFailedDelegate OnFailedDelegate,
-                bool forceExternalBrowser = false);
+    void SignUp(OnAuthorizationSuccessDelegate OnSuccessDelegate,
+                OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser = false);
 
     // Deep links. With isExternalBrowser the URL the game was launched with is used instead.
     void DeepLink(const std::string& url, bool isExternalBrowser);
@@ -112,7 +112,8 @@ public:
     void OnApplicationFocus(bool focusStatus);
 
     // User and account queries.
-    void GetUserDetails(OnUserDetailsSucessDelegate OnSuccessDelegate, OnUserDetailsFailedDelegate OnFailedDelegate);
+    void GetUserDetails(OnUserDetailsSucessDelegate OnSuccessDelegate,
+                        OnUserDetailsFailedDelegate OnFailedDelegate);
     void GetAccounts(OnAccountsSuccessDelegate OnSuccessDelegate, OnAccountsFailedDelegate OnFailedDelegate);
     void GetAccountBalance(OnAccountBalanceSuccessDelegate OnSuccessDelegate,
                            OnAccountBalanceFailedDelegate OnFailedDelegate);
@@ -141,8 +142,8 @@ private:
     void ProcessDeepLink(bool isExternalBrowser, const std::map<std::string, std::string>& urlParams);
     void RegisterDeepLinkHandlers();
 
-    engine::Routine GetUserDetailsCall(OnUserDetailsSucessDelegate OnSucess, OnUserDetailsFailedDelegate OnFailed,
-                                       bool isRetry);
+    engine::Routine GetUserDetailsCall(OnUserDetailsSucessDelegate OnSucess,
+                                       OnUserDetailsFailedDelegate OnFailed, bool isRetry);
     engine::Routine GetAccountsCall(OnAccountsSuccessDelegate OnSucess, OnAccountsFailedDelegate OnFailed,
                                     bool isRetry);
     engine::Routine GetAccountBalanceCall(OnAccountBalanceSuccessDelegate OnSucess,
@@ -166,9 +167,10 @@ private:
     engine::Routine AccountRecordCall(std::function<void(const std::shared_ptr<Record>&)> OnSucess,
                                       FailedCallback OnFailed, bool isRetry);
 
-    engine::Routine CreateTransferRequestCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry = false,
-                                              bool forceExternalBrowser = false);
-    engine::Routine CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry = false);
+    engine::Routine CreateTransferRequestCall(std::shared_ptr<TransferAPIRequest> request,
+                                              bool isRetry = false, bool forceExternalBrowser = false);
+    engine::Routine CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request,
+                                                   bool isRetry = false);
     engine::Routine AutoApproveTransfer(std::shared_ptr<TransferAPIRequest> request);
     std::string TransferBody(const TransferAPIRequest& request) const;
     // Sends the create of `request`'s transfer with the session's token.
@@ -178,7 +180,8 @@ private:
     // Refreshes the token, then `again`; a failed refresh fails `request` with its error.
     void RefreshThen(const std::shared_ptr<TransferAPIRequest>& request, std::function<void()> again);
     // The service has created `created` for `request`: it joins the pending list.
-    void KeepCreatedTransfer(const std::shared_ptr<TransferAPIRequest>& request, const TransferRequest& created);
+    void KeepCreatedTransfer(const std::shared_ptr<TransferAPIRequest>& request,
+                             const TransferRequest& created);
     engine::Routine AwardZindlesCall(std::int32_t expectedAward, OnAwardZindlesSuccessDelegate OnSucess,
                                      OnAwardZindlesFailedDelegate OnFailed);
     // Fails, on the next frame, transfers whose approval page was open when the user signed out.

@@ -39,8 +39,12 @@ AuthCallbacks ReportOnce(Zindles::OnAuthorizationSuccessDelegate success,
             }};
 }
 
-std::string AppId() { return ZindlesInit::Instance ? ZindlesInit::Instance->APP_ID : std::string(); }
-std::string AppKey() { return ZindlesInit::Instance ? ZindlesInit::Instance->APP_KEY : std::string(); }
+std::string AppId() {
+    return ZindlesInit::Instance ? ZindlesInit::Instance->APP_ID : std::string();
+}
+std::string AppKey() {
+    return ZindlesInit::Instance ? ZindlesInit::Instance->APP_KEY : std::string();
+}
 std::string ServerToken() {
     return ZindlesInit::Instance ? ZindlesInit::Instance->SERVER_API_TOKEN : std::string();
 }
@@ -59,7 +63,9 @@ std::optional<std::map<std::string, std::string>> ReadTokens(const std::string& 
 
 }  // namespace
 
-bool Zindles::IsAuthorized() const { return session && session->IsAuthorized(); }
+bool Zindles::IsAuthorized() const {
+    return session && session->IsAuthorized();
+}
 
 void Zindles::RegisterDeepLinkHandlers() {
     // Through Instance: the handlers are static and outlive any one component.
@@ -244,7 +250,8 @@ void Zindles::AuthorizeGuest(OnAuthorizationSuccessDelegate OnSuccessDelegate,
     session = std::make_unique<ZindlesSession>();
     if (session->DoesHaveRefreshToken()) {
         Log::Error(
-            "Authorization error. Registered user session exist. Use Authorize User call instead, or Deauthorize "
+            "Authorization error. Registered user session exist. Use Authorize User call instead, or "
+            "Deauthorize "
             "Zindles user first");
         return;
     }
@@ -291,14 +298,14 @@ engine::Routine Zindles::CreateNewGuestUser() {
     if (auto success = OnAuthorizationSuccess) success();
 }
 
-void Zindles::SignUp(OnAuthorizationSuccessDelegate OnSuccessDelegate, OnAuthorizationFailedDelegate OnFailedDelegate,
-                     bool forceExternalBrowser) {
+void Zindles::SignUp(OnAuthorizationSuccessDelegate OnSuccessDelegate,
+                     OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser) {
     // The code the page returns is exchanged on the session object; keep the one there is.
     if (!session) session = std::make_unique<ZindlesSession>();
     // The URL carries the guest token: it is opened, never logged.
     const std::string url = ZINDLES_URL() + "/guest?token=" + ZindlesSession().GuestToken() +
-                            "&redirect_uri=" + URL_SCHEME() + "&inline=true" + "&response_type=code&client_id=" +
-                            AppId();
+                            "&redirect_uri=" + URL_SCHEME() + "&inline=true" +
+                            "&response_type=code&client_id=" + AppId();
     AuthCallbacks callbacks = ReportOnce(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
     OnAuthorizationSuccess = callbacks.success;
     OnAuthorizationFailed = callbacks.failed;

@@ -32,7 +32,8 @@ void Zindles::ProcessDeepLink(bool isExternalBrowser, const std::map<std::string
         return;
     }
     if (auto id = urlParams.find("requestId"); id != urlParams.end()) {
-        for (const auto& pending : currentTransferAPIRequests) Log::Info("Current requests id: " + pending->requestId);
+        for (const auto& pending : currentTransferAPIRequests)
+            Log::Info("Current requests id: " + pending->requestId);
         auto found = std::find_if(currentTransferAPIRequests.begin(), currentTransferAPIRequests.end(),
                                   [&](const auto& r) { return r->requestId == id->second; });
         if (found == currentTransferAPIRequests.end()) {

@@ -3,8 +3,8 @@
 #include "engine/Application.h"
 #include "engine/Archive.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -39,9 +39,13 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-bool ZindlesEditor::IsDevelopmentHost() { return DevelopmentHost(); }
+bool ZindlesEditor::IsDevelopmentHost() {
+    return DevelopmentHost();
+}
 
-void ZindlesEditor::SetDevelopmentHost(bool developmentHost) { DevelopmentHost() = developmentHost; }
+void ZindlesEditor::SetDevelopmentHost(bool developmentHost) {
+    DevelopmentHost() = developmentHost;
+}
 
 std::string ZindlesEditor::TokenPageUrl() {
     const ZindlesInit* init = ZindlesInit::Instance;
@@ -70,8 +74,8 @@ ZindlesEditor* ZindlesEditor::Create() {
     engine::KeepAcrossScenes(root);
     // The shade takes every click meant for the screen below.
     UiBuilder::Panel(*root, "Shade", Box::Fill(), Color{0, 0, 0, 0.6f});
-    engine::ui::Image* card = UiBuilder::Panel(*root, "Panel", Box::Centered({0, 0}, {760, 400}),
-                                               Color{0.96f, 0.96f, 0.94f, 1});
+    engine::ui::Image* card =
+        UiBuilder::Panel(*root, "Panel", Box::Centered({0, 0}, {760, 400}), Color{0.96f, 0.96f, 0.94f, 1});
     engine::SceneObject& c = card->sceneObject();
     const Color ink{0.12f, 0.12f, 0.12f, 1};
     UiBuilder::Label(c, "Title", Box::Centered({0, 150}, {700, 50}), "Development sign-in", 32,
@@ -86,8 +90,8 @@ ZindlesEditor* ZindlesEditor::Create() {
                              engine::ui::InputField::ContentType::Password);
     engine::ui::Button* authorize =
         UiBuilder::TextButton(c, "AuthorizeButton", Box::Centered({150, -120}, {260, 80}), "Authorize");
-    engine::ui::Button* cancel =
-        UiBuilder::TextButton(c, "CancelButton", Box::Centered({-150, -120}, {260, 80}), "Cancel", "ui_button_red");
+    engine::ui::Button* cancel = UiBuilder::TextButton(
+        c, "CancelButton", Box::Centered({-150, -120}, {260, 80}), "Cancel", "ui_button_red");
 
     auto* panel = root->AddComponent<ZindlesEditor>();
     panel->codeInput = input;
@@ -121,7 +125,9 @@ void ZindlesEditor::Close() {
     engine::Destroy(&sceneObject());
 }
 
-void ZindlesEditor::Serialize(engine::Archive& a) { a.Field("codeInput", codeInput); }
+void ZindlesEditor::Serialize(engine::Archive& a) {
+    a.Field("codeInput", codeInput);
+}
 
 void ZindlesEditor::Register() {
     engine::ComponentRegistry::Register<ZindlesEditor>(RESOURCE_NAME);

@@ -2,8 +2,8 @@
 
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "wallet/Zindles.h"
 
 namespace ZindlesSDK {
@@ -76,12 +76,14 @@ void ZindlesInit::LoadConfiguration() {
         useAutoapproval = Configuration::GetBool("wallet.use_autoapproval", useAutoapproval);
 
     for (std::size_t i = 0; i < baseUrls.size(); ++i) {
-        const std::string prefix = "wallet." + std::string(EnvironmentName(static_cast<Environment>(i))) + ".";
+        const std::string prefix =
+            "wallet." + std::string(EnvironmentName(static_cast<Environment>(i))) + ".";
         ReadUrl(prefix + "web_url", baseUrls[i].web);
         ReadUrl(prefix + "api_url", baseUrls[i].api);
     }
     const auto chosen = static_cast<std::int32_t>(environment);
-    if (Configuration::Has("wallet.base_url") && chosen >= 0 && chosen < static_cast<std::int32_t>(baseUrls.size())) {
+    if (Configuration::Has("wallet.base_url") && chosen >= 0 &&
+        chosen < static_cast<std::int32_t>(baseUrls.size())) {
         auto& urls = baseUrls[static_cast<std::size_t>(chosen)];
         ReadUrl("wallet.base_url", urls.web);
         urls.api = urls.web;

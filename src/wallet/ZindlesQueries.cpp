@@ -27,7 +27,8 @@ void Zindles::GetUserDetails(OnUserDetailsSucessDelegate OnSuccessDelegate,
     StartRoutine(GetUserDetailsCall(std::move(OnSuccessDelegate), std::move(OnFailedDelegate), false));
 }
 
-void Zindles::GetAccounts(OnAccountsSuccessDelegate OnSuccessDelegate, OnAccountsFailedDelegate OnFailedDelegate) {
+void Zindles::GetAccounts(OnAccountsSuccessDelegate OnSuccessDelegate,
+                          OnAccountsFailedDelegate OnFailedDelegate) {
     StartRoutine(GetAccountsCall(std::move(OnSuccessDelegate), std::move(OnFailedDelegate), false));
 }
 
@@ -114,8 +115,8 @@ engine::Routine Zindles::GetUserDetailsCall(OnUserDetailsSucessDelegate OnSucess
     if (OnSucess) OnSucess(user);
 }
 
-engine::Routine Zindles::GetAccountsCall(OnAccountsSuccessDelegate OnSucess, OnAccountsFailedDelegate OnFailed,
-                                         bool isRetry) {
+engine::Routine Zindles::GetAccountsCall(OnAccountsSuccessDelegate OnSucess,
+                                         OnAccountsFailedDelegate OnFailed, bool isRetry) {
     if (!session) {
         co_await engine::NextFrame{};
         if (OnFailed) OnFailed(std::string(Error::NO_SESSION_ERROR));
@@ -160,10 +161,18 @@ engine::Routine Zindles::GetAccountsCall(OnAccountsSuccessDelegate OnSucess, OnA
 namespace {
 
 // The balance and reward queries differ only in their path and the field that keeps the answer.
-void Keep(User::Account& a, std::shared_ptr<User::Account::Balance> r) { a.balance = std::move(r); }
-void Keep(User::Account& a, std::shared_ptr<User::Account::Reward> r) { a.reward = std::move(r); }
-const char* PathOf(const User::Account::Balance*) { return "/balance"; }
-const char* PathOf(const User::Account::Reward*) { return "/rewards"; }
+void Keep(User::Account& a, std::shared_ptr<User::Account::Balance> r) {
+    a.balance = std::move(r);
+}
+void Keep(User::Account& a, std::shared_ptr<User::Account::Reward> r) {
+    a.reward = std::move(r);
+}
+const char* PathOf(const User::Account::Balance*) {
+    return "/balance";
+}
+const char* PathOf(const User::Account::Reward*) {
+    return "/rewards";
+}
 
 }  // namespace
 

@@ -19,11 +19,19 @@ namespace {
 using engine::Log;
 using OrderedJson = nlohmann::ordered_json;
 
-const ZindlesInit* Config() { return ZindlesInit::Instance; }
-std::string AppId() { return Config() ? Config()->APP_ID : std::string(); }
-std::string ServerToken() { return Config() ? Config()->SERVER_API_TOKEN : std::string(); }
+const ZindlesInit* Config() {
+    return ZindlesInit::Instance;
+}
+std::string AppId() {
+    return Config() ? Config()->APP_ID : std::string();
+}
+std::string ServerToken() {
+    return Config() ? Config()->SERVER_API_TOKEN : std::string();
+}
 
-bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 // A member of a flat JSON object of strings; "" when absent or when text is not one.
 std::string StringMember(const std::string& text, const char* name) {
@@ -81,7 +89,8 @@ void Zindles::RefreshThen(const std::shared_ptr<TransferAPIRequest>& request, st
                                 [request](const std::string& refreshError) { request->Fail(refreshError); }));
 }
 
-void Zindles::KeepCreatedTransfer(const std::shared_ptr<TransferAPIRequest>& request, const TransferRequest& created) {
+void Zindles::KeepCreatedTransfer(const std::shared_ptr<TransferAPIRequest>& request,
+                                  const TransferRequest& created) {
     request->requestId = created.id;
     Log::Info("request id is: " + created.id);
     AddOrSwapAPITransferRequest(request);
@@ -89,7 +98,8 @@ void Zindles::KeepCreatedTransfer(const std::shared_ptr<TransferAPIRequest>& req
 
 void Zindles::CreateTransfer(std::shared_ptr<TransferAPIRequest> request) {
     if (!request) return;
-    if (request->state_ != TransferAPIRequest::State::Idle && request->state_ != TransferAPIRequest::State::Settled) {
+    if (request->state_ != TransferAPIRequest::State::Idle &&
+        request->state_ != TransferAPIRequest::State::Settled) {
         // One record, one transfer at a time: the one under way reports to its delegates.
         Log::Error("CreateTransfer: this transfer request is already under way");
         return;
@@ -154,7 +164,8 @@ engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRe
     });
 }
 
-engine::Routine Zindles::CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request, bool isRetry) {
+engine::Routine Zindles::CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request,
+                                                        bool isRetry) {
     Log::Info("CreateAutoApprovedTransfer");
     request->state_ = TransferAPIRequest::State::Creating;
     if (!session) {
@@ -177,7 +188,8 @@ engine::Routine Zindles::CreateAutoApprovedTransferCall(std::shared_ptr<Transfer
     const std::optional<TransferRequest> created = ReadCreated(*reply, error);
     if (!created) {
         if (error == Error::UNAUTHORIZED_ERROR && !isRetry) {
-            RefreshThen(request, [this, request] { StartRoutine(CreateAutoApprovedTransferCall(request, true)); });
+            RefreshThen(request,
+                        [this, request] { StartRoutine(CreateAutoApprovedTransferCall(request, true)); });
         } else {
             // The user approves on the service's page instead; that create makes no refresh.
             StartRoutine(CreateTransferRequestCall(request, true, false));
@@ -280,7 +292,8 @@ engine::Routine Zindles::AwardZindlesCall(std::int32_t expectedAward, OnAwardZin
         }
     }
     const std::string url = API_URL() + "/accounts/" +
-                            EncodePathSegment(Config() ? Config()->ETHEREUM_ADDRESS : std::string()) + "/transfer";
+                            EncodePathSegment(Config() ? Config()->ETHEREUM_ADDRESS : std::string()) +
+                            "/transfer";
     Log::Info(url);
     OrderedJson body = OrderedJson::object();
     body["amount"] = expectedAward;

@@ -2,8 +2,8 @@
 
 #include "engine/Application.h"
 #include "engine/Configuration.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "wallet/URIParser.h"
 #include "webview/WebView.h"
@@ -32,7 +32,9 @@ std::unique_ptr<webview::WebView> CreateView() {
 ZindlesWebView::ZindlesWebView() = default;
 ZindlesWebView::~ZindlesWebView() = default;
 
-void ZindlesWebView::SetViewFactory(ViewFactory factory) { Factory() = std::move(factory); }
+void ZindlesWebView::SetViewFactory(ViewFactory factory) {
+    Factory() = std::move(factory);
+}
 
 ZindlesWebView* ZindlesWebView::OpenURL(const std::string& url) {
     engine::SceneObject* object = engine::SceneObject::Create("ZindlesWebView");
@@ -44,7 +46,8 @@ ZindlesWebView* ZindlesWebView::OpenURL(const std::string& url) {
 
     // The redirect back to the game is caught before the engine would try to load it.
     if (!view.SetInterceptScheme(engine::Application::identifier()))
-        engine::Log::Warning("The application identifier is not a valid URL scheme; wallet pages cannot return");
+        engine::Log::Warning(
+            "The application identifier is not a valid URL scheme; wallet pages cannot return");
 
     SetFrameSize(view);
     view.Load(url);

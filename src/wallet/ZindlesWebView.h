@@ -23,7 +23,8 @@ namespace ZindlesSDK {
 class ZindlesWebView : public engine::Component {
 public:
     using OnDeepLinkDelegate = std::function<void(const std::string& url, bool isExternalBrowser)>;
-    using OnDeepLinkWebGLDelegate = std::function<void(const std::map<std::string, std::string>& webViewData)>;
+    using OnDeepLinkWebGLDelegate =
+        std::function<void(const std::map<std::string, std::string>& webViewData)>;
     using OnCancelledDelegate = std::function<void()>;
 
     // The latest flow's deep-link handler (one slot).

@@ -68,8 +68,9 @@ WebViewFactory::DesktopBackend LoadModule(std::string& error) {
         if (desktop.backend != nullptr) return desktop.backend;
         tried += (tried.empty() ? "" : "; ") + path + " has no desktop backend";
     }
-    desktop.loadError = tried.empty() ? std::string("its module ") + BASTROW_WEBVIEW_MODULE_NAME + " is not installed"
-                                      : "its module could not be loaded: " + tried;
+    desktop.loadError = tried.empty()
+                            ? std::string("its module ") + BASTROW_WEBVIEW_MODULE_NAME + " is not installed"
+                            : "its module could not be loaded: " + tried;
     error = desktop.loadError;
     return nullptr;
 }

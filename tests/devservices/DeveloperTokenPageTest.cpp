@@ -12,12 +12,14 @@ protected:
     std::string Query(const std::string& appId, const std::string& appKey) {
         return "/access-token?app_id=" + appId + "&app_key=" + appKey;
     }
-    httplib::Result SignIn(const std::string& email, const std::string& password, const std::string& appKey = "") {
-        return Client()->Post("/access-token", httplib::Params{{"app_id", Game().appId},
-                                                               {"app_key", appKey.empty() ? Game().appKey : appKey},
-                                                               {"email", email},
-                                                               {"password", password},
-                                                               {"action", "signin"}});
+    httplib::Result SignIn(const std::string& email, const std::string& password,
+                           const std::string& appKey = "") {
+        return Client()->Post("/access-token",
+                              httplib::Params{{"app_id", Game().appId},
+                                              {"app_key", appKey.empty() ? Game().appKey : appKey},
+                                              {"email", email},
+                                              {"password", password},
+                                              {"action", "signin"}});
     }
     static std::string TokenOn(const std::string& page) {
         const std::string open = "<code id=\"refresh-token\">";
@@ -36,8 +38,9 @@ protected:
 };
 
 TEST_F(DeveloperTokenPageTest, OnlyTheAppsOwnIdAndKeyOpenThePage) {
-    const std::vector<std::string> refused = {Query(Game().appId, "wrong-key"), Query("no-such-app", Game().appKey),
-                                              Query(Game().appId, ""), "/access-token"};
+    const std::vector<std::string> refused = {Query(Game().appId, "wrong-key"),
+                                              Query("no-such-app", Game().appKey), Query(Game().appId, ""),
+                                              "/access-token"};
     for (const std::string& path : refused) {
         httplib::Result res = Client()->Get(path);
         ASSERT_TRUE(res);

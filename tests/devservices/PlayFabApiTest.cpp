@@ -283,9 +283,10 @@ class DemoScoresTest : public PlayFabApiTest {
 protected:
     void Configure(ServiceConfig& c) override { c.demoScores = true; }
     json Board(const std::string& ticket) {
-        return Body(Call("GetLeaderboard",
-                         {{"StatisticName", "PlayerHighScore"}, {"StartPosition", 0}, {"MaxResultsCount", 20}},
-                         ticket))["data"]["Leaderboard"];
+        return Body(
+            Call("GetLeaderboard",
+                 {{"StatisticName", "PlayerHighScore"}, {"StartPosition", 0}, {"MaxResultsCount", 20}},
+                 ticket))["data"]["Leaderboard"];
     }
 };
 

@@ -72,7 +72,8 @@ TEST_F(ApprovalPageBrowserTest, ApprovingThePaymentPageContinuesTheInnings) {
     app::ScriptedTour tour(app::ScriptedBatsman::Mode::Random, 1, &ballByBall);
     tour.Install();
     ASSERT_TRUE(RunUntil([&] { return tour.finished(); }, std::chrono::seconds(180)))
-        << "pages: " << ::testing::PrintToString(finished_) << " scripts: " << ::testing::PrintToString(scripts_);
+        << "pages: " << ::testing::PrintToString(finished_)
+        << " scripts: " << ::testing::PrintToString(scripts_);
     EXPECT_EQ(tour.failure(), "") << tour.ReportJson();
     ASSERT_TRUE(tour.paid()) << tour.ReportJson() << " scripts: " << ::testing::PrintToString(scripts_);
     ASSERT_FALSE(finished_.empty());

@@ -27,7 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using engine::Configuration;
 
-std::string Encode(const std::string& s) { return httplib::detail::encode_query_param(s); }
+std::string Encode(const std::string& s) {
+    return httplib::detail::encode_query_param(s);
+}
 
 }  // namespace
 
@@ -59,13 +61,16 @@ void GameTest::StartGame(bool autoApproval) {
 bool GameTest::RunUntil(const std::function<bool()>& done, std::chrono::seconds timeout) {
     const auto deadline = Clock::now() + timeout;
     const bool held =
-        engine::Application::RunUntil([&] { return done() || Clock::now() > deadline; }, 10'000'000) && done();
+        engine::Application::RunUntil([&] { return done() || Clock::now() > deadline; }, 10'000'000) &&
+        done();
     EXPECT_TRUE(held) << "timed out; game events so far: "
                       << ::testing::PrintToString(engine::ui::Navigation::History());
     return held;
 }
 
-void GameTest::Run(long frames) { engine::Application::RunHeadless(frames, 1.0 / 60.0); }
+void GameTest::Run(long frames) {
+    engine::Application::RunHeadless(frames, 1.0 / 60.0);
+}
 
 GameTest::PageAnswer GameTest::ApproveTransfers(const std::string& action) {
     return [this, action](const std::string& url) -> std::optional<std::string> {
@@ -78,7 +83,8 @@ GameTest::PageAnswer GameTest::ApproveTransfers(const std::string& action) {
 GameTest::PageAnswer GameTest::SignInOnAuthorizationPage(const std::string& email) {
     return [this, email](const std::string& url) -> std::optional<std::string> {
         if (url.find("/oauth/authorize?") == std::string::npos) return std::nullopt;
-        return Services().SubmitPage(url, "action=approve&email=" + Encode(email) + "&password=" + kDemoPassword);
+        return Services().SubmitPage(url,
+                                     "action=approve&email=" + Encode(email) + "&password=" + kDemoPassword);
     };
 }
 
@@ -86,8 +92,8 @@ GameTest::PageAnswer GameTest::SignUpOnGuestPage(const std::string& name, const 
                                                  const std::string& password) {
     return [this, name, email, password](const std::string& url) -> std::optional<std::string> {
         if (url.find("/guest?") == std::string::npos) return std::nullopt;
-        return Services().SubmitPage(url, "action=signup&display_name=" + Encode(name) + "&email=" + Encode(email) +
-                                            "&password=" + Encode(password));
+        return Services().SubmitPage(url, "action=signup&display_name=" + Encode(name) +
+                                              "&email=" + Encode(email) + "&password=" + Encode(password));
     };
 }
 
@@ -120,7 +126,8 @@ engine::ui::UIPopup& GameTest::Popup(const std::string& name) {
 
 void GameTest::Press(engine::ui::Button* button) {
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->IsEnabledInScene() && button->IsInteractable() && button->sceneObject().IsActiveInScene())
+    ASSERT_TRUE(button->IsEnabledInScene() && button->IsInteractable() &&
+                button->sceneObject().IsActiveInScene())
         << button->sceneObject().name() << " cannot be pressed";
     button->Press();
 }
@@ -150,7 +157,8 @@ std::vector<std::string> GameTest::LeaderboardRows() {
         if (t->sceneObject().IsDestroyed() || !t->sceneObject().IsActive()) continue;
         auto* item = t->sceneObject().Get<Velloran::LeaderboardItemUI>();
         if (!item) continue;
-        rows.push_back(item->position->text() + " " + item->displayName->text() + " " + item->scoreText->text());
+        rows.push_back(item->position->text() + " " + item->displayName->text() + " " +
+                       item->scoreText->text());
     }
     return rows;
 }

@@ -55,7 +55,8 @@ protected:
     void AnswerPagesWith(PageAnswer answer) { env_.AnswerPagesWith(std::move(answer)); }
     PageAnswer ApproveTransfers(const std::string& action = "approve");
     PageAnswer SignInOnAuthorizationPage(const std::string& email);
-    PageAnswer SignUpOnGuestPage(const std::string& name, const std::string& email, const std::string& password);
+    PageAnswer SignUpOnGuestPage(const std::string& name, const std::string& email,
+                                 const std::string& password);
     // Every page the web view was asked to load, in order.
     const std::vector<std::string>& PagesOpened() const { return env_.PagesOpened(); }
 

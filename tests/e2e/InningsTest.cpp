@@ -158,7 +158,8 @@ TEST(InningsCommandLineTest, AHeadlessInningsReportsOneJsonLine) {
         if (!line.empty()) last = line;
     }
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(last, m, std::regex(R"re(\{"balls":(\d+),.*"ended":"(bowled|caught)","frames":\d+\})re")))
+    ASSERT_TRUE(std::regex_match(
+        last, m, std::regex(R"re(\{"balls":(\d+),.*"ended":"(bowled|caught)","frames":\d+\})re")))
         << last;
     EXPECT_EQ(std::stoi(m[1]), balls);
 }

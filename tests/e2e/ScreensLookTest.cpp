@@ -24,9 +24,15 @@ namespace {
 bool Near(engine::Color c, float r, float g, float b, float tolerance = 0.12f) {
     return std::abs(c.r - r) < tolerance && std::abs(c.g - g) < tolerance && std::abs(c.b - b) < tolerance;
 }
-bool Magenta(engine::Color c) { return Near(c, 1, 0, 1); }
-bool Greenish(engine::Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }
-bool Orangeish(engine::Color c) { return c.r > 0.8f && c.g > 0.35f && c.g < 0.75f && c.b < 0.35f; }
+bool Magenta(engine::Color c) {
+    return Near(c, 1, 0, 1);
+}
+bool Greenish(engine::Color c) {
+    return c.g > c.r + 0.1f && c.g > c.b + 0.1f;
+}
+bool Orangeish(engine::Color c) {
+    return c.r > 0.8f && c.g > 0.35f && c.g < 0.75f && c.b < 0.35f;
+}
 
 class ScreensLookTest : public GameTest {
 protected:
@@ -41,7 +47,9 @@ protected:
         renderer_.reset();
         GameTest::TearDown();
     }
-    static std::filesystem::path Folder() { return std::filesystem::path(BASTROW_BINARY_DIR) / "screenshots"; }
+    static std::filesystem::path Folder() {
+        return std::filesystem::path(BASTROW_BINARY_DIR) / "screenshots";
+    }
     // Draws the frame as it stands and saves it.
     void Shoot(const std::string& name) {
         renderer_->Render();
@@ -52,13 +60,14 @@ protected:
     engine::Color At(const engine::Component* element, float fx = 0.5f, float fy = 0.5f) {
         auto* rt = element->Get<engine::ui::RectTransform>();
         engine::Rect r = rt->ScreenRect(1280, 720);
-        return renderer_->ReadPixel(static_cast<int>(r.x + r.width * fx), static_cast<int>(r.y + r.height * fy));
+        return renderer_->ReadPixel(static_cast<int>(r.x + r.width * fx),
+                                    static_cast<int>(r.y + r.height * fy));
     }
     // Other players with a best score on the board.
     void PostScores() {
         const std::string title = engine::Configuration::Get("playfab.title_id");
-        const std::pair<const char*, int> players[] = {{"Bea Dunmore", 88}, {"Chidi Okafor", 64}, {"Dev Patel", 41},
-                                                       {"Elin Berg", 23}};
+        const std::pair<const char*, int> players[] = {
+            {"Bea Dunmore", 88}, {"Chidi Okafor", 64}, {"Dev Patel", 41}, {"Elin Berg", 23}};
         for (auto [name, score] : players) {
             auto login = Services().LoginWithCustomID(title, name);
             Services().UpdateDisplayName(login.ticket, name);
@@ -76,8 +85,8 @@ TEST_F(ScreensLookTest, TheMainMenuShowsThePlayerAndItsButtons) {
     Shoot("main-menu");
     Velloran::VexaBridgeUI& m = Menus();
     EXPECT_TRUE(Greenish(At(m.playButton, 0.1f, 0.6f))) << "PLAY";
-    for (engine::ui::Button* b :
-         {m.loginButton, m.signUpButton, m.logoutButton, m.howToPlayButton, m.leaderboardButton, m.vexaLinkButton}) {
+    for (engine::ui::Button* b : {m.loginButton, m.signUpButton, m.logoutButton, m.howToPlayButton,
+                                  m.leaderboardButton, m.vexaLinkButton}) {
         engine::Color c = At(b);
         EXPECT_FALSE(Magenta(c)) << b->sceneObject().name();
     }
@@ -118,15 +127,16 @@ TEST_F(ScreensLookTest, TheLeaderboardListsThePlayersInRows) {
     ASSERT_TRUE(RunUntil([] { return LeaderboardRows().size() == 4; }));
     Run(40);
     Shoot("leaderboard");
-    EXPECT_EQ(LeaderboardRows(),
-              (std::vector<std::string>{"1 Bea Dunmore 88", "2 Chidi Okafor 64", "3 Dev Patel 41", "4 Elin Berg 23"}));
+    EXPECT_EQ(LeaderboardRows(), (std::vector<std::string>{"1 Bea Dunmore 88", "2 Chidi Okafor 64",
+                                                           "3 Dev Patel 41", "4 Elin Berg 23"}));
     // Each row sits below the one before, inside the panel.
     float lastY = -1;
     for (engine::Transform* row : Menus().leaderboardContentTransform->transform().children()) {
         engine::Rect r = row->sceneObject().Get<engine::ui::RectTransform>()->ScreenRect(1280, 720);
         EXPECT_GT(r.y, lastY);
         lastY = r.y;
-        engine::Color c = renderer_->ReadPixel(static_cast<int>(r.x + r.width * 0.6f), static_cast<int>(r.y + 6));
+        engine::Color c =
+            renderer_->ReadPixel(static_cast<int>(r.x + r.width * 0.6f), static_cast<int>(r.y + 6));
         EXPECT_GT(c.r + c.g + c.b, 2.4f) << "the row's light plate";
     }
 }
@@ -145,7 +155,8 @@ TEST_F(ScreensLookTest, TheGameOverPopupOffersTheExtraLife) {
     EXPECT_EQ(g.GetButton(2)->interactable(), Velloran::VexaBridge::CanContinueWithAd())
         << "the advertisement is offered while one is loaded";
     engine::Rect panel = g.container->Get<engine::ui::RectTransform>()->ScreenRect(1280, 720);
-    engine::Color header = renderer_->ReadPixel(static_cast<int>(panel.x + panel.width * 0.85f), static_cast<int>(panel.y + 60));
+    engine::Color header =
+        renderer_->ReadPixel(static_cast<int>(panel.x + panel.width * 0.85f), static_cast<int>(panel.y + 60));
     EXPECT_TRUE(Orangeish(header)) << "the header strip: " << header.r << " " << header.g << " " << header.b;
     // After a continued innings the offer is gone: only home is left.
     Bridge().isContinuedGame = true;

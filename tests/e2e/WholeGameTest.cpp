@@ -11,11 +11,11 @@
 #include "bridge/VexaBridgeUI.h"
 #include "engine/Application.h"
 #include "engine/Configuration.h"
-#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
+#include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Navigation.h"
@@ -52,7 +52,8 @@ TEST_F(WholeGameTest, AGuestPaysForAnExtraLifeOnTheApprovalPageAndASignedInUserL
 
     auto tour = Tour();
     ASSERT_TRUE(RunTour(*tour)) << ballByBall_.str();
-    EXPECT_EQ(tour->ReportJson().find("\"login\":\"OnGuestLogin\"") != std::string::npos, true) << tour->ReportJson();
+    EXPECT_EQ(tour->ReportJson().find("\"login\":\"OnGuestLogin\"") != std::string::npos, true)
+        << tour->ReportJson();
 
     // The extra life: paid once, on the page, by exactly the price.
     ASSERT_TRUE(tour->paid()) << tour->ReportJson();
@@ -218,7 +219,8 @@ TEST_F(WholeGameTest, LosingFocusDuringAnInningsPausesIt) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsActive());
     engine::Application::SetFocused(true);
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0) << "coming back leaves the game paused until the player resumes";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0)
+        << "coming back leaves the game paused until the player resumes";
 }
 
 }  // namespace

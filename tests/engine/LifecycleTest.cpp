@@ -48,9 +48,9 @@ TEST_F(LifecycleTest, CallsEachStepInOrderAcrossFrames) {
     Destroy(go);
     EXPECT_EQ(go->Get<Recorder>()->tag, "r");  // still alive until the frame ends
     Frame();
-    std::vector<std::string> want = {"r.OnCreate",  "r.OnEnabled",   "r.Start",     "r.Update",    "r.AfterUpdate",
-                                     "r.Update", "r.AfterUpdate", "r.Update",    "r.AfterUpdate", "r.OnDisabled",
-                                     "r.OnDestroyed"};
+    std::vector<std::string> want = {"r.OnCreate",    "r.OnEnabled",  "r.Start",       "r.Update",
+                                     "r.AfterUpdate", "r.Update",     "r.AfterUpdate", "r.Update",
+                                     "r.AfterUpdate", "r.OnDisabled", "r.OnDestroyed"};
     EXPECT_EQ(g_log, want);
     EXPECT_EQ(SceneManager::GetActiveScene().objectCount(), 0u);
 }
@@ -82,7 +82,8 @@ TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate"}));
     r->SetEnabled(true);
     Frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled", "r.Start", "r.Update", "r.AfterUpdate"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled", "r.Start", "r.Update",
+                                               "r.AfterUpdate"}));
 }
 
 TEST_F(LifecycleTest, StartRunsOnceEvenAfterReenabling) {
@@ -111,7 +112,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     // OnCreate and OnEnabled ran inside AddComponent, before the tag was set; no Update yet.
     EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled"}));
     Frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled", "n.Start", "n.Update", "n.AfterUpdate"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled", "n.Start", "n.Update",
+                                               "n.AfterUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAtEndOfFrame) {

@@ -76,7 +76,7 @@ TEST_F(RoutineTest, ScaledWaitStandsStillAtTimeScaleZeroAndRealtimeDoesNot) {
     r->StartRoutine(r->Seconds(1.0f, 1));
     r->StartRoutine(r->Realtime(1.0f));
     Time::SetTimeScale(0);
-    Frames(120);  // two real seconds
+    Frames(120);                     // two real seconds
     ASSERT_EQ(r->marks.size(), 1u);  // only the realtime wait ended
     Time::SetTimeScale(1);
     Frames(59);
@@ -243,19 +243,22 @@ TEST_F(RoutineTest, AWaitUntilMayStopItsRoutineOrStartOthersWhileItIsAsked) {
              s->StopAllRoutines();
              return true;
          },
-         {}, 0},
+         {},
+         0},
         {"disables its owner",
          [](Spawner* s) {
              s->SetEnabled(false);
              return true;
          },
-         {}, 0},
+         {},
+         0},
         {"starts many others",
          [](Spawner* s) {
              for (int i = 0; i < 50; ++i) s->StartRoutine(s->Lasting(100));
              return true;
          },
-         {1, 2}, 50},  // the waiter has ended by then
+         {1, 2},
+         50},  // the waiter has ended by then
     };
     for (const Case& c : cases) {
         ResetEngine();

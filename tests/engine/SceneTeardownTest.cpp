@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "support/EngineFixture.h"
 

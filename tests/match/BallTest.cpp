@@ -57,7 +57,8 @@ TEST_F(BallTest, FlightDirectionForAnAngle) {
     struct Case {
         float theta;
         Vector3 direction;
-    } cases[] = {{0, {0, 1, 0}}, {90, {-1, 0, 0}}, {180, {0, -1, 0}}, {270, {1, 0, 0}}, {-90, {1, 0, 0}}, {300, {h, 0.5f, 0}}};
+    } cases[] = {{0, {0, 1, 0}},   {90, {-1, 0, 0}}, {180, {0, -1, 0}},
+                 {270, {1, 0, 0}}, {-90, {1, 0, 0}}, {300, {h, 0.5f, 0}}};
     for (const auto& c : cases) {
         Vector3 v = vb::Ball::VectorFromAngle(c.theta);
         EXPECT_NEAR(v.x, c.direction.x, 1e-5) << c.theta;

@@ -46,7 +46,7 @@ TEST_F(CameraControllerTest, WaitsAtTheStartThenGlidesExactlyToThePlayPosition) 
     EXPECT_LT(Position().z, -4.5f);
     EXPECT_GT(Position().z, -7.5f);
     Frames(32);
-    EXPECT_EQ(Position(), Vector3(0, 0, -4));  // exactly: deliveries start only here
+    EXPECT_EQ(Position(), Vector3(0, 0, -4));      // exactly: deliveries start only here
     EXPECT_FALSE(cam_->startCameraTween->isDone);  // seen and reset
 }
 

@@ -27,13 +27,14 @@ TEST_F(GameManagerTest, StateEffectsComeAfterTheEventInSubscriptionOrder) {
     struct Case {
         GS state;
         float scaleBefore, scaleAfter;
-    } cases[] = {{GS::Paused, 1, 0},     {GS::InGame, 0, 1},  {GS::StartMenu, 0.5f, 0.5f},
+    } cases[] = {{GS::Paused, 1, 0},          {GS::InGame, 0, 1},        {GS::StartMenu, 0.5f, 0.5f},
                  {GS::StartGame, 0.5f, 0.5f}, {GS::Restart, 0.5f, 0.5f}, {GS::CountDown, 0.5f, 0.5f}};
     for (const auto& c : cases) {
         engine::Time::SetTimeScale(c.scaleBefore);
         std::vector<std::string> seen;
         auto first = vb::GameManager::OnGameStateChanged.Subscribe([&](GS s) {
-            seen.push_back("first:" + std::to_string(static_cast<int>(s)) + "@" + std::to_string(engine::Time::timeScale()));
+            seen.push_back("first:" + std::to_string(static_cast<int>(s)) + "@" +
+                           std::to_string(engine::Time::timeScale()));
         });
         auto second = vb::GameManager::OnGameStateChanged.Subscribe([&](GS) { seen.push_back("second"); });
         vb::GameManager::ChangeGameState(c.state);
@@ -41,7 +42,8 @@ TEST_F(GameManagerTest, StateEffectsComeAfterTheEventInSubscriptionOrder) {
         vb::GameManager::OnGameStateChanged.Unsubscribe(second);
         ASSERT_EQ(seen.size(), 2u) << static_cast<int>(c.state);
         // Subscribers ran at the old time scale, then the effect applied.
-        EXPECT_EQ(seen[0], "first:" + std::to_string(static_cast<int>(c.state)) + "@" + std::to_string(c.scaleBefore));
+        EXPECT_EQ(seen[0],
+                  "first:" + std::to_string(static_cast<int>(c.state)) + "@" + std::to_string(c.scaleBefore));
         EXPECT_EQ(seen[1], "second");
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.scaleAfter) << static_cast<int>(c.state);
     }

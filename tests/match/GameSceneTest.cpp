@@ -144,7 +144,8 @@ TEST_F(GameSceneTest, TheSoundTableHoldsEveryEffectInOrderAndTheMusicLoops) {
     ASSERT_EQ(am->audioClick.size(), static_cast<std::size_t>(vb::PLAYSFX_COUNT));
     for (int i = 0; i < vb::PLAYSFX_COUNT; ++i) {
         ASSERT_NE(am->audioClick[static_cast<std::size_t>(i)], nullptr) << i;
-        EXPECT_EQ(am->audioClick[static_cast<std::size_t>(i)]->name(), vb::PLAYSFXName(static_cast<vb::PLAYSFX>(i)));
+        EXPECT_EQ(am->audioClick[static_cast<std::size_t>(i)]->name(),
+                  vb::PLAYSFXName(static_cast<vb::PLAYSFX>(i)));
     }
     ASSERT_NE(am->bgmSource, nullptr);
     ASSERT_NE(am->sfxSource, nullptr);
@@ -174,7 +175,8 @@ TEST_F(GameSceneTest, ZonesFieldersAndBoundariesAreWhereTheMatchLooksForThem) {
         }
     }
     EXPECT_GE(fielders, 6);
-    for (int runs : {1, 2, 3, 4, 6}) EXPECT_NE(std::find(runValues.begin(), runValues.end(), runs), runValues.end()) << runs;
+    for (int runs : {1, 2, 3, 4, 6})
+        EXPECT_NE(std::find(runValues.begin(), runValues.end(), runs), runValues.end()) << runs;
     int boundaries = 0, outBoundaries = 0;
     for (auto* b : All<vb::Boundary>()) {
         EXPECT_EQ(b->sceneObject().layer(), 13);  // the ball's own boundary rule is for the rope
@@ -204,7 +206,8 @@ TEST_F(GameSceneTest, EveryTriggerIsFarEnoughFromTheOthersThatABallMeetsOneAtATi
     std::vector<Zone> zones;
     for (auto* c : All<engine::BoxCollider2D>()) {
         int layer = c->sceneObject().layer();
-        if (layer == 10 || layer == 12 || layer == 13) zones.push_back({c->sceneObject().name(), layer, WorldBox(*c)});
+        if (layer == 10 || layer == 12 || layer == 13)
+            zones.push_back({c->sceneObject().name(), layer, WorldBox(*c)});
     }
     ASSERT_GT(zones.size(), 20u);
     // A ball (radius 0.12 at most) moving 6 units a second covers 0.12 per physics step.

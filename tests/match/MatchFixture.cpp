@@ -1,7 +1,7 @@
 #include "MatchFixture.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "bridge/VexaBridge.h"
 #include "engine/EngineComponents.h"
@@ -55,8 +55,8 @@ SceneObject* Object(const std::string& name, Vector3 position = {}, SceneObject*
     return g;
 }
 
-vb::TweenTransforms* Tween(SceneObject* g, vb::TweenTransforms::TransformTypes property, Vector3 from, Vector3 to,
-                           float duration) {
+vb::TweenTransforms* Tween(SceneObject* g, vb::TweenTransforms::TransformTypes property, Vector3 from,
+                           Vector3 to, float duration) {
     auto* t = g->AddComponent<vb::TweenTransforms>();
     t->TweenTransformProperty = property;
     t->startingVector = from;
@@ -157,7 +157,8 @@ vb::Ball* MatchFixture::AddBall() {
     b->shadow = shadow;
     b->tweenShrinkBall = shrink;
     b->tweenExpandBall = expand;
-    for (const char* name : {"Spin1", "Normal", "Spin2"}) b->ballType.push_back({name, {{0, 2, 0}, {0, 0, 0}, {0, -1, 0}}});
+    for (const char* name : {"Spin1", "Normal", "Spin2"})
+        b->ballType.push_back({name, {{0, 2, 0}, {0, 0, 0}, {0, -1, 0}}});
     for (const char* name : {"Slow", "Medium", "Fast"}) b->ballSpeed.push_back({name, {0, 4, 2}});
     return b;
 }
@@ -169,7 +170,8 @@ vb::Bowler* MatchFixture::AddBowler() {
     return g->AddComponent<vb::Bowler>();
 }
 
-vb::GameManager* MatchFixture::AddGameManager(const std::vector<SceneObject*>& players, const std::vector<SceneObject*>& keepers) {
+vb::GameManager* MatchFixture::AddGameManager(const std::vector<SceneObject*>& players,
+                                              const std::vector<SceneObject*>& keepers) {
     SceneObject* canvas = Object("Canvas");
     canvas->AddComponent<engine::ui::Canvas>();
     SceneObject* label = Object("Gratification", {}, canvas);
@@ -249,8 +251,8 @@ vb::ScoreObject* MatchFixture::AddZone(const std::string& name, int objectType, 
     return so;
 }
 
-vb::Boundary* MatchFixture::AddBoundary(const std::string& name, int objectType, Vector2 centre, Vector2 size, int early,
-                                        int perfect) {
+vb::Boundary* MatchFixture::AddBoundary(const std::string& name, int objectType, Vector2 centre, Vector2 size,
+                                        int early, int perfect) {
     SceneObject* g = Object(name, {centre.x, centre.y, 0});
     g->SetLayer(13);
     Box(g, size);

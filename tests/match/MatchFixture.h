@@ -60,13 +60,15 @@ protected:
     // A batsman with the real animator and a trigger around (0, -0.5).
     vb::PlayerController* AddBatsman(const std::string& name = "Batsman", float markerSpeed = 36);
     // A ScoreObject zone with a pop-up; its trigger covers the box around centre.
-    vb::ScoreObject* AddZone(const std::string& name, int objectType, engine::Vector2 centre, engine::Vector2 size,
-                             int earlyPoints = 0, int perfectPoints = 0, const std::string& earlyText = "early",
+    vb::ScoreObject* AddZone(const std::string& name, int objectType, engine::Vector2 centre,
+                             engine::Vector2 size, int earlyPoints = 0, int perfectPoints = 0,
+                             const std::string& earlyText = "early",
                              const std::string& perfectText = "perfect");
-    vb::Boundary* AddBoundary(const std::string& name, int objectType, engine::Vector2 centre, engine::Vector2 size,
-                              int early, int perfect);
+    vb::Boundary* AddBoundary(const std::string& name, int objectType, engine::Vector2 centre,
+                              engine::Vector2 size, int early, int perfect);
     // A plain trigger on a layer (the stumps' layer, the boundary rope's).
-    engine::SceneObject* AddTrigger(const std::string& name, int layer, engine::Vector2 centre, engine::Vector2 size);
+    engine::SceneObject* AddTrigger(const std::string& name, int layer, engine::Vector2 centre,
+                                    engine::Vector2 size);
 
     // The stored settings live in a fresh folder per test.
     std::filesystem::path dataDir_;

@@ -98,9 +98,9 @@ TEST_P(SwingTest, ATapStartsTheSwingOfTheMarkersSector) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sectors, SwingTest,
-                         ::testing::Values(SwingCase{0, "Shot 4"}, SwingCase{45, "Shot 5"}, SwingCase{120, "Shot 2"},
-                                           SwingCase{180, "Shot 3"}, SwingCase{240, "Shot 1"},
-                                           SwingCase{300, "Shot 6"}));
+                         ::testing::Values(SwingCase{0, "Shot 4"}, SwingCase{45, "Shot 5"},
+                                           SwingCase{120, "Shot 2"}, SwingCase{180, "Shot 3"},
+                                           SwingCase{240, "Shot 1"}, SwingCase{300, "Shot 6"}));
 
 TEST_F(PlayerControllerTest, ATapOnTheBatsmanOffTheFieldChangesNothing) {
     Make(0);

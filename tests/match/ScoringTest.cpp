@@ -45,7 +45,8 @@ protected:
         vb::Ball::SetHitAngle(angle);
         ball_->shadow->SetActive(false);
         vb::Ball::SetHasCollided(true);
-        vb::PlayerController::ChangeShotState(perfect ? vb::ShotState::PerfectShot : vb::ShotState::EarlyShot);
+        vb::PlayerController::ChangeShotState(perfect ? vb::ShotState::PerfectShot
+                                                      : vb::ShotState::EarlyShot);
     }
     void Bowl() {
         vb::GameManager::SetCanBowl(true);
@@ -60,7 +61,9 @@ protected:
         }
         return -1;
     }
-    static std::string_view StateOf(vb::ScoreObject* z) { return z->animator->GetCurrentAnimatorStateInfo(0).name; }
+    static std::string_view StateOf(vb::ScoreObject* z) {
+        return z->animator->GetCurrentAnimatorStateInfo(0).name;
+    }
 
     vb::CameraController* cam_ = nullptr;
     vb::Ball* ball_ = nullptr;
@@ -90,7 +93,8 @@ TEST_F(ScoringTest, APerfectShotIntoAZoneScoresItsPerfectRunsAndHoldsTheNextBall
     EXPECT_FALSE(cam_->canResetCamera);
     Frames(62);
     EXPECT_FALSE(vb::GameManager::CanBowl());
-    EXPECT_TRUE(cam_->canResetCamera || engine::Vector3::Approximately(cam_->transform().position(), cam_->endPosition));
+    EXPECT_TRUE(cam_->canResetCamera ||
+                engine::Vector3::Approximately(cam_->transform().position(), cam_->endPosition));
     EXPECT_FALSE(zone->textMeshRender->enabled());
     EXPECT_EQ(StateOf(zone), "Idle");
     EXPECT_TRUE(engine::Vector3::Approximately(zone->textMeshRender->transform().position(), rest));

@@ -159,7 +159,8 @@ TEST_F(SmallComponentsTest, ChoosingTheSecondBatsmanShowsHimStoresTheChoiceAndMo
 TEST_F(SmallComponentsTest, ALaterPanelTakesTheInstanceOnlyOnceTheFirstIsGone) {
     vb::CharacterSelectionPanel *first = nullptr, *second = nullptr;
     Build([&] { first = engine::SceneObject::Create("First")->AddComponent<vb::CharacterSelectionPanel>(); });
-    Build([&] { second = engine::SceneObject::Create("Second")->AddComponent<vb::CharacterSelectionPanel>(); });
+    Build(
+        [&] { second = engine::SceneObject::Create("Second")->AddComponent<vb::CharacterSelectionPanel>(); });
     EXPECT_EQ(vb::CharacterSelectionPanel::Instance, first);
     engine::Destroy(&first->sceneObject());
     Frame();
@@ -182,10 +183,11 @@ TEST_F(SmallComponentsTest, EffectsOverlapOnTheEffectsSource) {
 }
 
 TEST_F(SmallComponentsTest, EveryEffectIdNamesItsClip) {
-    const char* names[vb::PLAYSFX_COUNT] = {"Auto",   "BallPitch", "BallSwing", "BatHit",      "BatNormalHit", "BatPerfectHit",
-                                            "Bull",   "CarHorn",   "Cheer",     "Click",       "Dog",          "GlassBreak",
-                                            "Out",    "Score",     "Shop",      "StumpHit",    "Tree",         "WaterSplash",
-                                            "Won",    "Woosh2",    "Woosh1",    "Catch",       "Wicket",       "CountDown"};
+    const char* names[vb::PLAYSFX_COUNT] = {
+        "Auto", "BallPitch", "BallSwing", "BatHit",   "BatNormalHit", "BatPerfectHit",
+        "Bull", "CarHorn",   "Cheer",     "Click",    "Dog",          "GlassBreak",
+        "Out",  "Score",     "Shop",      "StumpHit", "Tree",         "WaterSplash",
+        "Won",  "Woosh2",    "Woosh1",    "Catch",    "Wicket",       "CountDown"};
     Build([&] { AddAudioManager(); });
     for (int i = 0; i < vb::PLAYSFX_COUNT; ++i) {
         EXPECT_STREQ(vb::PLAYSFXName(static_cast<vb::PLAYSFX>(i)), names[i]);

@@ -51,7 +51,8 @@ TEST(UtilTest, SwingValueForEveryMarkerSector) {
     struct Case {
         float angle;
         int shot;
-    } cases[] = {{0, 4},   {30, 4},  {31, 5},  {90, 5},  {91, 2},  {150, 2}, {151, 3}, {180, 3}, {210, 3},
-                 {211, 1}, {270, 1}, {271, 6}, {329, 6}, {330, 4}, {359.9f, 4}};
-    for (const auto& c : cases) EXPECT_EQ(PlayerController::AnimationIndexForAngle(c.angle), c.shot) << c.angle;
+    } cases[] = {{0, 4},   {30, 4},  {31, 5},  {90, 5},  {91, 2},  {150, 2}, {151, 3},   {180, 3},
+                 {210, 3}, {211, 1}, {270, 1}, {271, 6}, {329, 6}, {330, 4}, {359.9f, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerController::AnimationIndexForAngle(c.angle), c.shot) << c.angle;
 }

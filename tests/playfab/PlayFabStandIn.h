@@ -14,36 +14,36 @@ namespace playfabtest {
 // answers each API path with the reply the test has set.
 class PlayFabStandIn {
 public:
-  struct Call {
-    std::string path;  // "/Client/GetLeaderboard"
-    std::string body;
-    std::string contentType;
-    std::string sdkHeader;
-    std::string authorization;  // X-Authorization, "" when absent
-    bool hasAuthorization = false;
-  };
-  struct Reply {
-    int status = 200;
-    std::string body;
-  };
+    struct Call {
+        std::string path;  // "/Client/GetLeaderboard"
+        std::string body;
+        std::string contentType;
+        std::string sdkHeader;
+        std::string authorization;  // X-Authorization, "" when absent
+        bool hasAuthorization = false;
+    };
+    struct Reply {
+        int status = 200;
+        std::string body;
+    };
 
-  PlayFabStandIn();
+    PlayFabStandIn();
 
-  std::string BaseUrl() const { return server_->Url(); }
+    std::string BaseUrl() const { return server_->Url(); }
 
-  void SetReply(const std::string& path, Reply reply);
-  // {"code":200,"status":"OK","data":<data>}
-  void SetData(const std::string& path, const std::string& dataJson);
-  void ClearReplies();
+    void SetReply(const std::string& path, Reply reply);
+    // {"code":200,"status":"OK","data":<data>}
+    void SetData(const std::string& path, const std::string& dataJson);
+    void ClearReplies();
 
-  std::vector<Call> Calls();
-  void ClearCalls();
+    std::vector<Call> Calls();
+    void ClearCalls();
 
 private:
-  std::mutex mutex_;
-  std::map<std::string, Reply> replies_;
-  std::vector<Call> calls_;
-  std::unique_ptr<nettest::LocalServer> server_;
+    std::mutex mutex_;
+    std::map<std::string, Reply> replies_;
+    std::vector<Call> calls_;
+    std::unique_ptr<nettest::LocalServer> server_;
 };
 
 }  // namespace playfabtest

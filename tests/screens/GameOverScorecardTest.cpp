@@ -61,13 +61,15 @@ TEST_F(GameOverScorecardTest, BestIsTheLargerOfTheDeviceAndThePostedBest) {
     struct Case {
         int stored, total, posted, best;
     };
-    for (const Case& c : {Case{0, 40, 0, 40}, Case{90, 40, 0, 90}, Case{0, 40, 120, 120}, Case{75, 80, 60, 80}}) {
+    for (const Case& c :
+         {Case{0, 40, 0, 40}, Case{90, 40, 0, 90}, Case{0, 40, 120, 120}, Case{75, 80, 60, 80}}) {
         Settings::SetInt("highScore", c.stored);
         auto* d = SceneObject::Create("DataManager")->AddComponent<DataManager>();
         d->SetTotalScore(c.total);
         bridge_->savedScore = c.posted;
         RaiseGameOver();
-        EXPECT_EQ(card_->best->text(), std::to_string(c.best)) << c.stored << " " << c.total << " " << c.posted;
+        EXPECT_EQ(card_->best->text(), std::to_string(c.best))
+            << c.stored << " " << c.total << " " << c.posted;
         Destroy(&d->sceneObject());
         Frame();
     }
@@ -81,8 +83,8 @@ TEST_F(GameOverScorecardTest, WithoutAMatchNothingIsWritten) {
 
 TEST(RegisterScreenComponentsTest, EveryScreenTypeIsKnownToSceneFiles) {
     Velloran::Bastrow::RegisterScreenComponents();
-    for (const char* type : {"MenuManager", "PauseMenu", "CharacterSelectionPanel", "TutorialPanel", "HowToPlayPanel",
-                             "Notification", "GameOverScorecard", "PauseOnFocusLoss"}) {
+    for (const char* type : {"MenuManager", "PauseMenu", "CharacterSelectionPanel", "TutorialPanel",
+                             "HowToPlayPanel", "Notification", "GameOverScorecard", "PauseOnFocusLoss"}) {
         auto c = ComponentRegistry::Create(type);
         ASSERT_NE(c, nullptr) << type;
         EXPECT_EQ(ComponentRegistry::NameOf(*c), type);

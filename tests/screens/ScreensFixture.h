@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bridge/VexaBridge.h"
-#include "engine/SceneObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
@@ -52,18 +52,21 @@ inline engine::ui::UIPopup* MakePopup(const std::string& name, int labels, int b
     p->popupName = name;
     p->showAnimation.duration = 0;
     p->hideAnimation.duration = 0;
-    for (int i = 0; i < labels; ++i) p->labels.push_back(MakeText("Label" + std::to_string(i), &root->transform()));
+    for (int i = 0; i < labels; ++i)
+        p->labels.push_back(MakeText("Label" + std::to_string(i), &root->transform()));
     for (int i = 0; i < buttons; ++i) {
         auto* b = MakeButton("Button" + std::to_string(i), &root->transform());
         MakeText("Caption", &b->transform());
         p->buttons.push_back(b);
     }
-    for (int i = 0; i < images; ++i) p->images.push_back(MakePanel("Image" + std::to_string(i), true, &root->transform()));
+    for (int i = 0; i < images; ++i)
+        p->images.push_back(MakePanel("Image" + std::to_string(i), true, &root->transform()));
     root->SetActive(false);
     return p;
 }
-inline bool Active(const engine::Component* c) { return c->sceneObject().IsActive(); }
-
+inline bool Active(const engine::Component* c) {
+    return c->sceneObject().IsActive();
+}
 
 class ScreensFixture : public testsupport::EngineFixture {
 protected:

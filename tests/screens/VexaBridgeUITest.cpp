@@ -72,11 +72,13 @@ protected:
         for (Transform* r : ui_->leaderboardContentTransform->transform().children()) {
             if (r->sceneObject().IsDestroyed()) continue;
             auto* item = r->sceneObject().Get<LeaderboardItemUI>();
-            out.push_back(item->position->text() + " " + item->displayName->text() + " " + item->scoreText->text());
+            out.push_back(item->position->text() + " " + item->displayName->text() + " " +
+                          item->scoreText->text());
         }
         return out;
     }
-    static PlayFab::ClientModels::GetLeaderboardResult Board(std::vector<std::pair<std::string, int>> entries) {
+    static PlayFab::ClientModels::GetLeaderboardResult Board(
+        std::vector<std::pair<std::string, int>> entries) {
         PlayFab::ClientModels::GetLeaderboardResult r;
         for (auto& [name, score] : entries) {
             PlayFab::ClientModels::PlayerLeaderboardEntry e;
@@ -103,7 +105,8 @@ protected:
 };
 
 TEST_F(VexaBridgeUITest, BalanceLabelFollowsTheBalanceEvents) {
-    const std::pair<std::int64_t, const char*> cases[] = {{-1, "Refreshing..."}, {0, "0"}, {1234567, "1234567"}};
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {-1, "Refreshing..."}, {0, "0"}, {1234567, "1234567"}};
     for (auto [balance, shown] : cases) {
         VexaBridge::OnBalanceUpdated.Raise(balance);
         EXPECT_EQ(ui_->balanceText->text(), shown);
@@ -183,8 +186,9 @@ TEST_F(VexaBridgeUITest, AWalletUserIsLoggedOutWithoutAQuestion) {
 TEST_F(VexaBridgeUITest, GameOverPopupShowsTheScoreAndTheBridgeChoices) {
     std::vector<std::string> calls;
     bridge_->balance = 500;
-    VexaBridge::StartGameOver("57", [&] { calls.push_back("home"); }, [&] { calls.push_back("zindles"); },
-                              [&] { calls.push_back("ads"); }, [&] { calls.push_back("failed"); });
+    VexaBridge::StartGameOver(
+        "57", [&] { calls.push_back("home"); }, [&] { calls.push_back("zindles"); },
+        [&] { calls.push_back("ads"); }, [&] { calls.push_back("failed"); });
     ASSERT_EQ(ui_->gameOverPopup, gameOver_);
     EXPECT_TRUE(gameOver_->IsVisible());
     EXPECT_EQ(gameOver_->GetLabel(0)->text(), "Game Over");
@@ -267,11 +271,12 @@ TEST_F(VexaBridgeUITest, TheWalletMakersLinkOpensInTheBrowser) {
     ui_->vexaLinkButton->Press();
     Configuration::Set("bridge.vexa_link_url", "file:///etc/passwd");
     ui_->vexaLinkButton->Press();
-    EXPECT_EQ(opened_, (std::vector<std::string>{"https://wallet.example/", "https://configured.example/about"}));
+    EXPECT_EQ(opened_,
+              (std::vector<std::string>{"https://wallet.example/", "https://configured.example/about"}));
 }
 
 TEST_F(VexaBridgeUITest, DisablingDropsEveryListenerOfTheSixButtonsAndEverySubscription) {
-    ui_->playButton->onClick().AddListener([] {});  // somebody else's listener goes too
+    ui_->playButton->onClick().AddListener([] {});         // somebody else's listener goes too
     ui_->leaderboardButton->onClick().AddListener([] {});  // but not on the extra buttons
     ui_->SetEnabled(false);
     for (ui::Button* b : {ui_->guestLoginButton, ui_->loginButton, ui_->logoutButton, ui_->playButton,

@@ -1,8 +1,8 @@
 #include "MapArchive.h"
 
-#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 
 namespace tweentest {
 

@@ -43,12 +43,12 @@ TEST_F(AuthorizationTest, ACodeFromTheAuthorizationPageSignsTheUserIn) {
     EXPECT_EQ(answers.successes, 1) << answers.error;
 
     ASSERT_EQ(pagesOpened.size(), 1u);
-    EXPECT_EQ(pagesOpened[0], Services().BaseUrl() + "/oauth/authorize?response_type=code&client_id=" + AppId() +
-                                  "&redirect_uri=com.Velloran.Bastrow://&inline=true");
+    EXPECT_EQ(pagesOpened[0], Services().BaseUrl() + "/oauth/authorize?response_type=code&client_id=" +
+                                  AppId() + "&redirect_uri=com.Velloran.Bastrow://&inline=true");
     auto exchanges = SentTo("/v1/oauth/token");
     ASSERT_EQ(exchanges.size(), 1u);
-    EXPECT_EQ(exchanges[0].headers, (std::map<std::string, std::string>{
-                                        {"Content-Type", "application/json;charset=UTF-8"}}));
+    EXPECT_EQ(exchanges[0].headers,
+              (std::map<std::string, std::string>{{"Content-Type", "application/json;charset=UTF-8"}}));
     const std::string& body = *exchanges[0].body;
     EXPECT_EQ(body.rfind("{\"grant_type\":\"authorization_code\",\"code\":\"", 0), 0u) << body;
     EXPECT_NE(body.find("\",\"client_id\":\"" + AppId() + "\",\"client_secret\":\"" + AppKey() + "\"}"),
@@ -97,7 +97,8 @@ TEST_F(AuthorizationTest, TheDevelopmentHostSignsInWithThePanelAndTheBrowser) {
     ZindlesEditor::SetDevelopmentHost(false);
     EXPECT_EQ(starts, 1);
     ASSERT_EQ(browserOpened.size(), 1u);
-    EXPECT_EQ(browserOpened[0].find(Services().BaseUrl() + "/access-token?app_id=" + AppId() + "&app_key="), 0u);
+    EXPECT_EQ(browserOpened[0].find(Services().BaseUrl() + "/access-token?app_id=" + AppId() + "&app_key="),
+              0u);
     EXPECT_EQ(engine::FindAll<ZindlesEditor>(true).size(), 1u);
     Settle();
     EXPECT_TRUE(pagesOpened.empty());
@@ -166,7 +167,8 @@ TEST_F(AuthorizationTest, AnExpiredAccessTokenIsRefreshedOnce) {
     EXPECT_EQ(sent[0].headers.at("Authorization"), "Bearer ");
     EXPECT_EQ(sent[1].Path(), "/v1/oauth/token");
     EXPECT_EQ(*sent[1].body, "{\"grant_type\":\"refresh_token\",\"refresh_token\":\"" + refresh +
-                                 "\",\"client_id\":\"" + AppId() + "\",\"client_secret\":\"" + AppKey() + "\"}");
+                                 "\",\"client_id\":\"" + AppId() + "\",\"client_secret\":\"" + AppKey() +
+                                 "\"}");
     EXPECT_EQ(sent[2].Path(), "/v1/me");
     EXPECT_EQ(sent[2].headers.at("Authorization"), "Bearer " + Z().session->AccessToken());
     EXPECT_TRUE(Z().session->DoesHaveAccessToken());
@@ -283,9 +285,10 @@ TEST_F(AuthorizationTest, SignUpTurnsTheGuestIntoAUser) {
     Z().SignUp(answers.Success(), answers.Failure());
     ASSERT_TRUE(RunUntil([&] { return !SentTo("/v1/oauth/token").empty(); }));
     ASSERT_EQ(pagesOpened.size(), 1u);
-    EXPECT_EQ(pagesOpened[0], Services().BaseUrl() + "/guest?token=" + guest +
-                                  "&redirect_uri=com.Velloran.Bastrow://&inline=true&response_type=code&client_id=" +
-                                  Services().Config("wallet.app_id"));
+    EXPECT_EQ(pagesOpened[0],
+              Services().BaseUrl() + "/guest?token=" + guest +
+                  "&redirect_uri=com.Velloran.Bastrow://&inline=true&response_type=code&client_id=" +
+                  Services().Config("wallet.app_id"));
     // The guest's keys go before the exchange.
     EXPECT_EQ(Stored(Constants::GUEST_TOKEN_KEY), "");
     EXPECT_EQ(Stored(Constants::GUEST_FIREBASE_TOKEN), "");
@@ -325,7 +328,8 @@ TEST_F(AuthorizationTest, SignUpWithoutAGuestSendsAnEmptyToken) {
     Answers answers;
     Z().SignUp(answers.Success(), answers.Failure());
     ASSERT_TRUE(RunUntil([&] { return !pagesOpened.empty(); }));
-    EXPECT_EQ(pagesOpened[0].find(Services().BaseUrl() + "/guest?token=&redirect_uri="), 0u) << pagesOpened[0];
+    EXPECT_EQ(pagesOpened[0].find(Services().BaseUrl() + "/guest?token=&redirect_uri="), 0u)
+        << pagesOpened[0];
 }
 
 TEST_F(AuthorizationTest, SignUpInTheBrowserReturnsThroughTheLaunchUrl) {

@@ -21,7 +21,9 @@ protected:
         Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
         ExpectOneAnswer(details);
     }
-    std::string AwardPath() { return "/v1/accounts/" + Services().Config("wallet.game_address") + "/transfer"; }
+    std::string AwardPath() {
+        return "/v1/accounts/" + Services().Config("wallet.game_address") + "/transfer";
+    }
     // Awards arrive as the account's reward.
     long long MyRewards() {
         for (auto& a : Services().Accounts())
@@ -41,9 +43,9 @@ TEST_F(AwardsTest, TheGamePaysTheUserWithItsServerToken) {
     EXPECT_EQ(MyRewards(), 25);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Path(), AwardPath());
-    EXPECT_EQ(sent[0].headers, (std::map<std::string, std::string>{
-                                   {"Authorization", Services().Config("wallet.server_token")},
-                                   {"Content-Type", "application/json;charset=UTF-8"}}));
+    EXPECT_EQ(sent[0].headers,
+              (std::map<std::string, std::string>{{"Authorization", Services().Config("wallet.server_token")},
+                                                  {"Content-Type", "application/json;charset=UTF-8"}}));
     EXPECT_EQ(*sent[0].body, "{\"amount\":25,\"user\":\"" + Z().CurrentUser()->userId + "\"}");
 }
 
@@ -91,7 +93,8 @@ class AwardReplyTest : public AwardsTest, public ::testing::WithParamInterface<R
 TEST_P(AwardReplyTest, EndsInOneFailure) {
     LoadUser();
     const ReplyCase& c = GetParam();
-    Services().AddFault(AwardPath(), c.kind, c.status, 1, 0, c.body ? std::optional<std::string>(c.body) : std::nullopt);
+    Services().AddFault(AwardPath(), c.kind, c.status, 1, 0,
+                        c.body ? std::optional<std::string>(c.body) : std::nullopt);
     Answers award;
     Z().AwardZindles(5, award.TextSuccess(), award.Failure());
     ExpectOneAnswer(award);

@@ -32,8 +32,10 @@ std::string UserScript() {
   if (allow) { allow.click(); return 'allow'; }
   var signIn = document.querySelector('button[value=signin]');
   if (!signIn) return 'no form';
-  signIn.form.elements.email.value = ')js") + DevServices::kAda + R"js(';
-  signIn.form.elements.password.value = ')js" + DevServices::kPassword + R"js(';
+  signIn.form.elements.email.value = ')js") +
+           DevServices::kAda + R"js(';
+  signIn.form.elements.password.value = ')js" +
+           DevServices::kPassword + R"js(';
   signIn.click();
   return 'sign in';
 })())js";
@@ -85,7 +87,8 @@ TEST_F(BrowserTest, TheAuthorizationPageReturnsACodeThatSignsTheUserIn) {
     Answers answers;
     Z().Authorize(answers.Success(), answers.Failure());
     ASSERT_TRUE(RunPaced([&] { return answers.Total() > 0; }, std::chrono::seconds(60)))
-        << "pages: " << ::testing::PrintToString(pagesOpened) << " scripts: " << ::testing::PrintToString(scripts);
+        << "pages: " << ::testing::PrintToString(pagesOpened)
+        << " scripts: " << ::testing::PrintToString(scripts);
     ASSERT_EQ(answers.successes, 1) << answers.error;
     EXPECT_EQ(scripts, (std::vector<std::string>{"sign in", "allow"}));
     EXPECT_NE(Stored(Constants::REFRESH_TOKEN_KEY), "");

@@ -193,7 +193,8 @@ TEST_F(ExampleUITest, AnAwardIsOnlyLoggedAndAFailedOneIsShown) {
     Settle();
     EXPECT_EQ(Console(), before);
 
-    Services().AddFault("/v1/accounts/" + Services().Config("wallet.game_address") + "/transfer", "status", 500);
+    Services().AddFault("/v1/accounts/" + Services().Config("wallet.game_address") + "/transfer", "status",
+                        500);
     Press("Award 10 Zindles");
     const std::string entry = NextEntry();
     EXPECT_EQ(entry.rfind("\n\nOnAwardZindlesFailed: 500 Internal Server Error", 0), 0u) << entry;
@@ -215,7 +216,8 @@ TEST_F(ExampleUITest, ATransferApprovedOnItsPageShowsTheHash) {
     EXPECT_TRUE(log.Contains("ButtonTransferTapped"));
     auto created = SentTo("/v1/requests");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].body->rfind("{\"tokens\":7,\"description\":\"Example payment\"", 0), 0u) << *created[0].body;
+    EXPECT_EQ(created[0].body->rfind("{\"tokens\":7,\"description\":\"Example payment\"", 0), 0u)
+        << *created[0].body;
 }
 
 TEST_F(ExampleUITest, ADeclinedTransferIsShownAndLoggedAsAnError) {

@@ -52,7 +52,8 @@ public:
         if (f.delayMs) net::HttpClient::SetDefaultTimeout(std::chrono::milliseconds(f.delayMs / 3));
     }
     void Pay(Answers& a) {
-        Z().CreateTransfer(std::make_shared<TransferAPIRequest>(10, "Extra Life", a.TextSuccess(), a.Failure()));
+        Z().CreateTransfer(
+            std::make_shared<TransferAPIRequest>(10, "Extra Life", a.TextSuccess(), a.Failure()));
     }
     void ApprovePages() {
         onPage = [this](const std::string& url) -> std::optional<std::string> {
@@ -157,9 +158,11 @@ const Fault kFaults[] = {
     {"MalformedJson", "malformed", 0, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Flows, FaultsTest, ::testing::Combine(::testing::ValuesIn(kFlows), ::testing::ValuesIn(kFaults)),
+INSTANTIATE_TEST_SUITE_P(Flows, FaultsTest,
+                         ::testing::Combine(::testing::ValuesIn(kFlows), ::testing::ValuesIn(kFaults)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 }  // namespace

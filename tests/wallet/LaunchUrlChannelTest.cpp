@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "engine/Application.h"
@@ -42,7 +42,8 @@ protected:
         WalletFixture::TearDown();
     }
     // Hands url over from another thread while this one polls, as the running game would.
-    bool HandOverWhilePolling(LaunchUrlChannel& channel, const std::string& url, std::vector<std::string>& received) {
+    bool HandOverWhilePolling(LaunchUrlChannel& channel, const std::string& url,
+                              std::vector<std::string>& received) {
         std::atomic<bool> finished{false};
         bool taken = false;
         std::thread other([&] {
@@ -86,9 +87,10 @@ TEST_F(LaunchUrlChannelTest, OnlyTheGamesOwnUrlsAreTaken) {
     LaunchUrlChannel channel;
     std::string error;
     ASSERT_TRUE(channel.Listen(path, error)) << error;
-    for (const std::string& url : {std::string("https://evil.example/?code=1"), std::string("com.velloran.bastrow:"),
-                                  std::string("com.velloran.bastrow://a\rb"),
-                                  "com.velloran.bastrow://" + std::string(LaunchUrlChannel::kMaxUrlBytes, 'a')}) {
+    for (const std::string& url :
+         {std::string("https://evil.example/?code=1"), std::string("com.velloran.bastrow:"),
+          std::string("com.velloran.bastrow://a\rb"),
+          "com.velloran.bastrow://" + std::string(LaunchUrlChannel::kMaxUrlBytes, 'a')}) {
         std::vector<std::string> received;
         EXPECT_FALSE(HandOverWhilePolling(channel, url, received)) << url.substr(0, 40);
         EXPECT_TRUE(received.empty());

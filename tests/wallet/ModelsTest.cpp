@@ -10,7 +10,8 @@ using namespace std::chrono;
 namespace {
 
 TEST(UserTest, MembersMatchFieldsWithoutRegardToCase) {
-    auto user = User::FromJson(R"({"USERID":"u1","displayname":"Ada","Email":"ada@x.test","emailVerified":true,
+    auto user =
+        User::FromJson(R"({"USERID":"u1","displayname":"Ada","Email":"ada@x.test","emailVerified":true,
         "unknown":5,"accounts":[{"ID":"a1","Address":"0xabc","created":"2024-05-01T10:20:30Z","userid":"u1",
         "balance":{"Zindles":40,"formattedZindles":"40 Z","ethers":2,"formattedethers":"2 ETH"},
         "REWARD":{"rewardamount":2,"rewardAmountFormatted":"2 Z"}}, 7, {"id":"a2"}]})");
@@ -94,7 +95,8 @@ const sys_time<milliseconds> kNoon = sys_days{year{2024} / March / 9} + hours{12
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IsoDateTest,
-    ::testing::Values(DateCase{"2024-03-09T12:00:00Z", true, kNoon}, DateCase{"2024-03-09T12:00:00", true, kNoon},
+    ::testing::Values(DateCase{"2024-03-09T12:00:00Z", true, kNoon},
+                      DateCase{"2024-03-09T12:00:00", true, kNoon},
                       DateCase{"2024-03-09T12:00:00.250Z", true, kNoon + milliseconds{250}},
                       DateCase{"2024-03-09T14:30:00+02:30", true, kNoon},
                       DateCase{"2024-03-09T11:00:00-0100", true, kNoon},
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"2024-03-09T12:00:00Zjunk", false, {}}, DateCase{"yesterday", false, {}}));
 
 TEST(TransferRequestTest, ReadsEveryFieldAndKeepsCreatedAsJson) {
-    const char* text = R"({"ID":"r1","tokens":100,"appid":"app","appAddress":"0xgame","embedCode":"/requests/r1",
+    const char* text =
+        R"({"ID":"r1","tokens":100,"appid":"app","appAddress":"0xgame","embedCode":"/requests/r1",
         "description":"Extra Life","type":"transfer","endpoint":"/v1/requests/r1","userId":"u1",
         "created":{"seconds":5},"status":"pending"})";
     TransferRequest r(text);
@@ -123,7 +126,8 @@ TEST(TransferRequestTest, ReadsEveryFieldAndKeepsCreatedAsJson) {
 
 TEST(TransferAPIRequestTest, ConstructorsLeaveTheServiceIdsEmpty) {
     int called = 0;
-    TransferAPIRequest three(5, [&](const std::string&) { ++called; }, [&](const std::string&) { ++called; });
+    TransferAPIRequest three(
+        5, [&](const std::string&) { ++called; }, [&](const std::string&) { ++called; });
     EXPECT_EQ(three.tokens, 5);
     EXPECT_EQ(three.description, "");
     EXPECT_EQ(three.requestId, "");

@@ -61,10 +61,12 @@ TEST_F(QueriesTest, DetailsThatCarryAccountsSpareTheAccountsQuery) {
     ASSERT_EQ(b.successes, 1) << b.error;
     EXPECT_EQ(balance->zindles, 500);
     EXPECT_EQ(Z().CurrentUser()->accounts.front()->balance, balance);
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/v1/me", "/v1/accounts/" + Z().CurrentUser()->accounts[0]->address +
-                                                               "/balance"}));
+    EXPECT_EQ(Paths(),
+              (std::vector<std::string>{
+                  "/v1/me", "/v1/accounts/" + Z().CurrentUser()->accounts[0]->address + "/balance"}));
     // No Authorization header, though the session holds a token.
-    EXPECT_EQ(sent[1].headers, (std::map<std::string, std::string>{{"Content-Type", "application/json;charset=UTF-8"}}));
+    EXPECT_EQ(sent[1].headers,
+              (std::map<std::string, std::string>{{"Content-Type", "application/json;charset=UTF-8"}}));
 }
 
 TEST_F(QueriesTest, ABalanceWithNothingLoadedFetchesItsPrerequisites) {
@@ -193,7 +195,8 @@ TEST_F(QueriesTest, PrerequisiteFailuresNest) {
     Answers b;
     Balance(b);
     ExpectOneAnswer(b);
-    EXPECT_EQ(b.error, "Getting user accounts failed: Getting user details failed: 500 Internal Server Error");
+    EXPECT_EQ(b.error,
+              "Getting user accounts failed: Getting user details failed: 500 Internal Server Error");
 
     Services().AddFault("/v1/me", "status", 500, 2);
     Answers accounts;

@@ -25,8 +25,10 @@ protected:
         engine::Configuration::Set("wallet.use_autoapproval", autoApproval ? "true" : "false");
         CreateClient();
     }
-    std::shared_ptr<TransferAPIRequest> Pay(Answers& a, int tokens = 100, std::string description = "Extra Life") {
-        auto r = std::make_shared<TransferAPIRequest>(tokens, std::move(description), a.TextSuccess(), a.Failure());
+    std::shared_ptr<TransferAPIRequest> Pay(Answers& a, int tokens = 100,
+                                            std::string description = "Extra Life") {
+        auto r = std::make_shared<TransferAPIRequest>(tokens, std::move(description), a.TextSuccess(),
+                                                      a.Failure());
         Z().CreateTransfer(r);
         return r;
     }
@@ -76,7 +78,8 @@ TEST_F(TransfersTest, AGuestApprovesOnThePageAndTheZindlesMove) {
 
     auto created = SentTo("/v1/requests");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(*created[0].body, "{\"tokens\":100,\"description\":\"Extra Life\",\"app_id\":\"" + AppId() + "\"}");
+    EXPECT_EQ(*created[0].body,
+              "{\"tokens\":100,\"description\":\"Extra Life\",\"app_id\":\"" + AppId() + "\"}");
     EXPECT_EQ(created[0].headers.at("Authorization"), "Bearer " + Z().session->AccessToken());
     ASSERT_EQ(pagesOpened.size(), 1u);
     const std::string page = Services().BaseUrl() + "/requests/" + request->requestId +
@@ -298,8 +301,8 @@ TEST_F(TransfersTest, AutoApprovalPaysWithTheServerTokenAndKeepsTheRequestListed
     auto approvals = SentTo("/v1/requests/" + request->requestId + "/autoApprove");
     ASSERT_EQ(approvals.size(), 1u);
     EXPECT_EQ(approvals[0].headers.at("Authorization"), "Bearer " + Services().Config("wallet.server_token"));
-    EXPECT_EQ(*approvals[0].body, "{\"clientId\":\"" + AppId() + "\",\"userId\":\"" + Z().CurrentUser()->userId +
-                                      "\",\"address\":\"" + mine + "\"}");
+    EXPECT_EQ(*approvals[0].body, "{\"clientId\":\"" + AppId() + "\",\"userId\":\"" +
+                                      Z().CurrentUser()->userId + "\",\"address\":\"" + mine + "\"}");
     EXPECT_TRUE(log.Contains("Autoapproved request txId is: " + paid.value));
 }
 
@@ -348,13 +351,13 @@ TEST_P(AutoApprovalFallbackTest, ARefusalWithoutAMessageAsksTheUser) {
     EXPECT_TRUE(Z().currentTransferAPIRequests.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, AutoApprovalFallbackTest,
-                         ::testing::Values(FallbackCase{"Forbidden", 403, nullptr},
-                                           FallbackCase{"Conflict", 409, nullptr},
-                                           FallbackCase{"BadRequestWithoutMessage", 400, R"({"error":"refused"})"},
-                                           FallbackCase{"BadRequestNotJson", 400, "not json"},
-                                           FallbackCase{"Unauthorized", 401, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, AutoApprovalFallbackTest,
+    ::testing::Values(FallbackCase{"Forbidden", 403, nullptr}, FallbackCase{"Conflict", 409, nullptr},
+                      FallbackCase{"BadRequestWithoutMessage", 400, R"({"error":"refused"})"},
+                      FallbackCase{"BadRequestNotJson", 400, "not json"},
+                      FallbackCase{"Unauthorized", 401, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransfersTest, ARefusalWithAMessageReportsIt) {
     Start(true);
@@ -414,7 +417,8 @@ TEST_F(TransfersTest, AutoApprovalWithoutAccountsReportsTheAccountsFailure) {
     Answers paid;
     Pay(paid);
     ExpectOneAnswer(paid);
-    EXPECT_EQ(paid.error, "Getting user accounts failed: Getting user details failed: 500 Internal Server Error");
+    EXPECT_EQ(paid.error,
+              "Getting user accounts failed: Getting user details failed: 500 Internal Server Error");
 }
 
 TEST_F(TransfersTest, AnIdFromTheServiceStaysOneSegmentOfThePath) {

@@ -57,7 +57,9 @@ TEST_F(URIParserTest, DeepLinksBeginWithTheIdentifierInLowerCase) {
 struct SegmentCase {
     const char* value;
     const char* encoded;
-    friend std::ostream& operator<<(std::ostream& o, const SegmentCase& c) { return o << '"' << c.value << '"'; }
+    friend std::ostream& operator<<(std::ostream& o, const SegmentCase& c) {
+        return o << '"' << c.value << '"';
+    }
 };
 
 class EncodePathSegmentTest : public ::testing::TestWithParam<SegmentCase> {};
@@ -70,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EncodePathSegmentTest,
     ::testing::Values(SegmentCase{"0xAbC123", "0xAbC123"}, SegmentCase{"req-1_a.b~c", "req-1_a.b~c"},
                       SegmentCase{"../../accounts/x/transfer", "..%2F..%2Faccounts%2Fx%2Ftransfer"},
-                      SegmentCase{"..", "%2E%2E"}, SegmentCase{".", "%2E"},
-                      SegmentCase{"a?b#c", "a%3Fb%23c"}, SegmentCase{"@evil.example:80", "%40evil.example%3A80"},
-                      SegmentCase{"100%", "100%25"}, SegmentCase{"a b", "a%20b"}, SegmentCase{"", ""}));
+                      SegmentCase{"..", "%2E%2E"}, SegmentCase{".", "%2E"}, SegmentCase{"a?b#c", "a%3Fb%23c"},
+                      SegmentCase{"@evil.example:80", "%40evil.example%3A80"}, SegmentCase{"100%", "100%25"},
+                      SegmentCase{"a b", "a%20b"}, SegmentCase{"", ""}));
 
 TEST(PercentDecodeTest, DecodesEscapesAndLeavesTheRest) {
     EXPECT_EQ(ZindlesSDK::PercentDecode("a%20b%2fc%2F"), "a b/c/");

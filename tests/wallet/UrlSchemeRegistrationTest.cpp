@@ -36,14 +36,17 @@ TEST(UrlSchemeRegistrationTest, TheEntryStartsTheExecutableWithTheUrl) {
 TEST(UrlSchemeRegistrationTest, ReservedCharactersInThePathAreEscaped) {
     const std::string entry = UrlSchemeRegistration::DesktopEntry("g", "G\nX", "/o\"d$d/`x`\\y%z");
     // Quote, dollar, backtick and backslash get a backslash (itself escaped in the value); % doubles.
-    EXPECT_NE(entry.find("Exec=\"/o\\\\\"d\\\\$d/\\\\`x\\\\`\\\\\\\\y%%z\" %u\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\"/o\\\\\"d\\\\$d/\\\\`x\\\\`\\\\\\\\y%%z\" %u\n"), std::string::npos)
+        << entry;
     EXPECT_NE(entry.find("Name=G X\n"), std::string::npos);
 }
 
 struct MimeCase {
     const char* before;
     const char* after;
-    friend std::ostream& operator<<(std::ostream& o, const MimeCase& c) { return o << '"' << c.before << '"'; }
+    friend std::ostream& operator<<(std::ostream& o, const MimeCase& c) {
+        return o << '"' << c.before << '"';
+    }
 };
 
 class DefaultHandlerTest : public ::testing::TestWithParam<MimeCase> {};
@@ -58,9 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MimeCase{"", "[Default Applications]\nx-scheme-handler/g=g.desktop\n"},
         MimeCase{"[Added Associations]\ntext/plain=a.desktop;\n",
-                 "[Added Associations]\ntext/plain=a.desktop;\n[Default Applications]\nx-scheme-handler/g=g.desktop\n"},
+                 "[Added Associations]\ntext/plain=a.desktop;\n[Default "
+                 "Applications]\nx-scheme-handler/g=g.desktop\n"},
         MimeCase{"[Default Applications]\ntext/html=b.desktop\n\n[Added Associations]\nx=y\n",
-                 "[Default Applications]\ntext/html=b.desktop\n\nx-scheme-handler/g=g.desktop\n[Added Associations]\nx=y\n"},
+                 "[Default Applications]\ntext/html=b.desktop\n\nx-scheme-handler/g=g.desktop\n[Added "
+                 "Associations]\nx=y\n"},
         MimeCase{"[Default Applications]\nx-scheme-handler/g=old.desktop\ntext/html=b.desktop\n",
                  "[Default Applications]\nx-scheme-handler/g=g.desktop\ntext/html=b.desktop\n"},
         // Another section's line of the same type is not the default.
@@ -78,7 +83,8 @@ TEST(UrlSchemeRegistrationTest, RegisterWritesTheEntryAndTheDefault) {
     { std::ofstream(dir / "config" / "mimeapps.list") << "[Default Applications]\ntext/html=b.desktop\n"; }
 
     std::string error;
-    ASSERT_TRUE(UrlSchemeRegistration::Register("com.velloran.bastrow", "Bastrow", "/usr/games/bastrow", error))
+    ASSERT_TRUE(
+        UrlSchemeRegistration::Register("com.velloran.bastrow", "Bastrow", "/usr/games/bastrow", error))
         << error;
     EXPECT_EQ(Read(dir / "data" / "applications" / "com.velloran.bastrow.desktop"),
               UrlSchemeRegistration::DesktopEntry("com.velloran.bastrow", "Bastrow", "/usr/games/bastrow"));

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/InputField.h"
 #include "wallet/Constants.h"
@@ -54,7 +54,8 @@ TEST_F(ZindlesEditorTest, OpeningThePanelSendsTheBrowserToTheTokenPage) {
     EXPECT_EQ(panel->sceneObject().name(), ZindlesEditor::RESOURCE_NAME);
     EXPECT_EQ(ZindlesEditor::Create(), panel);  // one at a time
     ASSERT_EQ(browserOpened.size(), 1u);
-    EXPECT_EQ(browserOpened[0], Services().BaseUrl() + "/access-token?app_id=" + Services().Config("wallet.app_id") +
+    EXPECT_EQ(browserOpened[0], Services().BaseUrl() +
+                                    "/access-token?app_id=" + Services().Config("wallet.app_id") +
                                     "&app_key=" + Services().Config("wallet.app_key"));
     // The pasted token is masked on screen.
     EXPECT_EQ(panel->codeInput->contentType(), engine::ui::InputField::ContentType::Password);

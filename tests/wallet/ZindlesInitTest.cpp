@@ -23,7 +23,9 @@ protected:
 };
 
 TEST_F(ZindlesInitTest, CreatesTheClientUnderItsObjectAndSurvivesLoads) {
-    Configure({{"wallet.app_id", "app-1"}, {"wallet.app_key", "key-1"}, {"wallet.server_token", "server-1"},
+    Configure({{"wallet.app_id", "app-1"},
+               {"wallet.app_key", "key-1"},
+               {"wallet.server_token", "server-1"},
                {"wallet.game_address", "0xgame"}});
     Zindles& z = CreateClient();
     ASSERT_NE(ZindlesInit::Instance, nullptr);
@@ -109,7 +111,8 @@ TEST_F(ZindlesInitTest, AuthorizationHeaderIsANewDictionaryOnEveryRead) {
     auto first = z.AuthorizationHeader();
     auto second = z.AuthorizationHeader();
     first["Authorization"] = "Bearer x";
-    EXPECT_EQ(second, (std::map<std::string, std::string>{{"Content-Type", "application/json;charset=UTF-8"}}));
+    EXPECT_EQ(second,
+              (std::map<std::string, std::string>{{"Content-Type", "application/json;charset=UTF-8"}}));
     EXPECT_EQ(z.AuthorizationHeader(), second);
 }
 

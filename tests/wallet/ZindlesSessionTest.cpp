@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(States, SessionStateTest,
                          ::testing::Values(StateCase{"SignedOut", nullptr, nullptr, false, false},
                                            StateCase{"User", "refresh-1", nullptr, true, false},
                                            StateCase{"Guest", nullptr, "guest-1", true, true},
-                                           StateCase{"GuestBeingUpgraded", "refresh-1", "guest-1", true, true},
+                                           StateCase{"GuestBeingUpgraded", "refresh-1", "guest-1", true,
+                                                     true},
                                            // An empty stored value counts as absent.
                                            StateCase{"EmptyValues", "", "", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });

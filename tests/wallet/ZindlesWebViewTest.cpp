@@ -7,8 +7,8 @@
 #include "wallet/support/WalletFixture.h"
 #include "webview/HeadlessWebView.h"
 
-using ZindlesSDK::ZindlesWebView;
 using webview::HeadlessWebView;
+using ZindlesSDK::ZindlesWebView;
 
 namespace {
 
@@ -53,7 +53,8 @@ TEST_F(ZindlesWebViewTest, ARedirectToTheGameGoesToTheHandlerThenHidesTheView) {
     ZindlesWebView::OpenURL("https://wallet.example/oauth/authorize");
     ASSERT_TRUE(RunUntil([&] { return !deepLinks.empty(); }));
     // The browser reports the scheme in lower case.
-    EXPECT_EQ(deepLinks, (std::vector<std::pair<std::string, bool>>{{"com.velloran.bastrow://cb?code=abc", false}}));
+    EXPECT_EQ(deepLinks,
+              (std::vector<std::pair<std::string, bool>>{{"com.velloran.bastrow://cb?code=abc", false}}));
     Frame();
     EXPECT_TRUE(LiveViews().empty());
     EXPECT_TRUE(engine::FindAll<ZindlesWebView>(true).empty());

@@ -58,7 +58,8 @@ TEST_P(RegisteredBackend, MakesTheDesktopView) {
     if (*GetParam().expectedReason == '\0')
         EXPECT_EQ(result.fallbackReason, "");
     else
-        EXPECT_NE(result.fallbackReason.find(GetParam().expectedReason), std::string::npos) << result.fallbackReason;
+        EXPECT_NE(result.fallbackReason.find(GetParam().expectedReason), std::string::npos)
+            << result.fallbackReason;
 
     // Asked for headless, the backend is not consulted.
     auto headless = webview::WebViewFactory::Create(true);
@@ -68,7 +69,8 @@ TEST_P(RegisteredBackend, MakesTheDesktopView) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegisteredBackend,
                          ::testing::Values(RegisteredCase{"Succeeds", true, "headless", ""},
-                                           RegisteredCase{"Fails", false, "headless", "the test backend refuses"}),
+                                           RegisteredCase{"Fails", false, "headless",
+                                                          "the test backend refuses"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nothing registered: the factory loads the backend module the build made.

@@ -52,8 +52,10 @@ bool AddEntry(archive* a, const std::string& path, const std::string& data, std:
     archive_entry_set_mtime(entry.e, 0, 0);
     archive_entry_set_uid(entry.e, 0);
     archive_entry_set_gid(entry.e, 0);
-    if (archive_write_header(a, entry.e) != ARCHIVE_OK) return Fail(error, path + ": " + archive_error_string(a));
-    if (!data.empty() && archive_write_data(a, data.data(), data.size()) != static_cast<la_ssize_t>(data.size()))
+    if (archive_write_header(a, entry.e) != ARCHIVE_OK)
+        return Fail(error, path + ": " + archive_error_string(a));
+    if (!data.empty() &&
+        archive_write_data(a, data.data(), data.size()) != static_cast<la_ssize_t>(data.size()))
         return Fail(error, path + ": " + archive_error_string(a));
     return true;
 }
@@ -77,7 +79,8 @@ bool CheckContents(const BundleContents& c, std::string* error) {
     }
     std::set<std::string> names;
     for (const std::string& scene : c.scenes) {
-        auto it = std::find_if(c.files.begin(), c.files.end(), [&](const BundleFile& f) { return f.path == scene; });
+        auto it = std::find_if(c.files.begin(), c.files.end(),
+                               [&](const BundleFile& f) { return f.path == scene; });
         if (it == c.files.end()) return Fail(error, "the scene \"" + scene + "\" is not one of the files");
         if (!CheckScene(*it, error)) return false;
         if (!names.insert(AssetBundle::SceneNameOf(scene)).second)
@@ -114,7 +117,8 @@ bool ReadFolder(const fs::path& folder, std::vector<BundleFile>& files, std::str
         s << in.rdbuf();
         files.push_back({relative, s.str()});
     }
-    std::sort(files.begin(), files.end(), [](const BundleFile& a, const BundleFile& b) { return a.path < b.path; });
+    std::sort(files.begin(), files.end(),
+              [](const BundleFile& a, const BundleFile& b) { return a.path < b.path; });
     return true;
 }
 
@@ -132,7 +136,8 @@ bool WriteBundle(const BundleContents& c, Compression compression, std::string& 
     if (!CheckContents(c, error)) return false;
     std::vector<const BundleFile*> ordered;
     for (const BundleFile& f : c.files) ordered.push_back(&f);
-    std::sort(ordered.begin(), ordered.end(), [](const BundleFile* a, const BundleFile* b) { return a->path < b->path; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const BundleFile* a, const BundleFile* b) { return a->path < b->path; });
 
     out.clear();
     WriteHandle w;
@@ -152,7 +157,8 @@ bool WriteBundle(const BundleContents& c, Compression compression, std::string& 
     return true;
 }
 
-bool WriteBundleFile(const BundleContents& c, Compression compression, const fs::path& outPath, std::string* error) {
+bool WriteBundleFile(const BundleContents& c, Compression compression, const fs::path& outPath,
+                     std::string* error) {
     std::string bytes;
     if (!WriteBundle(c, compression, bytes, error)) return false;
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);

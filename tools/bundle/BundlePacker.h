@@ -37,7 +37,7 @@ std::vector<std::string> DefaultScenes(const std::vector<BundleFile>& files);
 // so the same contents always give the same bytes.
 bool WriteBundle(const BundleContents& contents, Compression compression, std::string& archive,
                  std::string* error);
-bool WriteBundleFile(const BundleContents& contents, Compression compression, const std::filesystem::path& out,
-                     std::string* error);
+bool WriteBundleFile(const BundleContents& contents, Compression compression,
+                     const std::filesystem::path& out, std::string* error);
 
 }  // namespace bundles

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bastrow-pack-bundle: %s\n", error.c_str());
         return 1;
     }
-    std::printf("wrote %s: %zu files, %zu scenes\n", out.c_str(), contents.files.size(), contents.scenes.size());
+    std::printf("wrote %s: %zu files, %zu scenes\n", out.c_str(), contents.files.size(),
+                contents.scenes.size());
     return 0;
 }

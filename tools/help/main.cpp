@@ -33,7 +33,8 @@ constexpr int kWidth = 1056, kHeight = 594;
 const Color kWhite{1, 1, 1, 1};
 const Color kGold{1, 0.83f, 0.3f, 1};
 
-SceneObject* Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
+SceneObject* Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 pos,
+                     Vector2 size) {
     SceneObject* g = SceneObject::Create(name, &parent.transform());
     auto* rt = g->AddComponent<RectTransform>();
     rt->SetAnchorMin(anchor);
@@ -60,8 +61,8 @@ Image* Figure(SceneObject& parent, const std::string& sprite, Vector2 pos, float
     return Picture(parent, sprite, {0.5f, 0.5f}, pos, size);
 }
 
-Text* Words(SceneObject& parent, const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size, int fontSize,
-            Color color, bool bold = true) {
+Text* Words(SceneObject& parent, const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size,
+            int fontSize, Color color, bool bold = true) {
     auto* t = Element(parent, "Text", anchor, pos, size)->AddComponent<Text>();
     t->SetText(text);
     t->SetFontSize(fontSize);
@@ -94,7 +95,8 @@ using Builder = std::function<void()>;
 const std::vector<Builder>& Pages() {
     static const std::vector<Builder> pages = {
         [] {
-            SceneObject& p = Page("TAP TO SWING", "Tap anywhere on the screen to swing the bat as the ball reaches you.");
+            SceneObject& p =
+                Page("TAP TO SWING", "Tap anywhere on the screen to swing the bat as the ball reaches you.");
             Figure(p, "stumps", {-250, 40}, 1.1f);
             Figure(p, "batsman_a_idle_0", {-150, 10}, 1.5f);
             Figure(p, "ball", {60, 40}, 1.6f);
@@ -102,34 +104,38 @@ const std::vector<Builder>& Pages() {
             Words(p, "TAP!", {0.5f, 0.5f}, {230, -80}, {240, 70}, 52, kGold);
         },
         [] {
-            SceneObject& p = Page("PERFECT TIMING",
-                                 "Meet the ball at the perfect moment for a PERFECT SHOT! A perfect shot is never "
-                                 "caught; swing too early and a fielder may catch you out.");
+            SceneObject& p =
+                Page("PERFECT TIMING",
+                     "Meet the ball at the perfect moment for a PERFECT SHOT! A perfect shot is never "
+                     "caught; swing too early and a fielder may catch you out.");
             Figure(p, "batsman_b_shot3_lofted_2", {-170, 0}, 1.35f);
             Figure(p, "ball", {-40, 120}, 1.4f);
             Words(p, "PERFECT SHOT!", {0.5f, 0.5f}, {190, 20}, {460, 100}, 56, kGold);
         },
         [] {
-            SceneObject& p = Page("TAKE AIM",
-                                 "The arrow beside you turns back and forth. Where it points when bat meets ball "
-                                 "is where the ball flies.");
+            SceneObject& p =
+                Page("TAKE AIM",
+                     "The arrow beside you turns back and forth. Where it points when bat meets ball "
+                     "is where the ball flies.");
             Figure(p, "batsman_a_idle_0", {-170, 10}, 1.5f);
             Figure(p, "marker_arrow", {40, 20}, 1.5f);
             Words(p, "\u21BB", {0.5f, 0.5f}, {220, 20}, {200, 200}, 140, kWhite, false);
         },
         [] {
-            SceneObject& p = Page("RUNS AND OUTS",
-                                 "Zones and boundaries score 1, 2, 3, 4 or 6 runs. Let a ball hit the stumps, or "
-                                 "get caught, and you are out.");
+            SceneObject& p =
+                Page("RUNS AND OUTS",
+                     "Zones and boundaries score 1, 2, 3, 4 or 6 runs. Let a ball hit the stumps, or "
+                     "get caught, and you are out.");
             const char* badges[] = {"badge_1", "badge_2", "badge_3", "badge_4", "badge_6"};
             for (int i = 0; i < 5; ++i) Figure(p, badges[i], {-380.f + 120 * i, 30}, 1.2f);
             Figure(p, "badge_out", {300, 30}, 1.3f);
             Figure(p, "stumps_broken", {420, 10}, 1.2f);
         },
         [] {
-            SceneObject& p = Page("EXTRA LIFE",
-                                 "Out? Pay Zindles from your wallet for an extra life and bat on with your score. "
-                                 "Sign in to put your best innings on the leaderboard.");
+            SceneObject& p =
+                Page("EXTRA LIFE",
+                     "Out? Pay Zindles from your wallet for an extra life and bat on with your score. "
+                     "Sign in to put your best innings on the leaderboard.");
             Figure(p, "ui_coin", {-230, 30}, 1.3f);
             Picture(p, "ui_button_green", {0.5f, 0.5f}, {20, 30}, {300, 104}, true);
             Words(p, "CONTINUE", {0.5f, 0.5f}, {20, 34}, {280, 60}, 38, kWhite);

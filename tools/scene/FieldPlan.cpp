@@ -10,8 +10,12 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-P2 Lerp(P2 a, P2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-float Length(P2 a, P2 b) { return std::hypot(b.x - a.x, b.y - a.y); }
+P2 Lerp(P2 a, P2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+float Length(P2 a, P2 b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 
 // The direction a struck ball flies for a marker angle (0 up the screen, 90 to the left).
 P2 Direction(float degrees) {
@@ -24,10 +28,13 @@ bool StopsStruckBall(const Zone& z, bool perfect) {
         case ZoneKind::Score:
         case ZoneKind::Boundary:
         case ZoneKind::OutBoundary:
-        case ZoneKind::Rope: return true;
-        case ZoneKind::Fielder: return !perfect;  // a perfect shot cannot be caught
+        case ZoneKind::Rope:
+            return true;
+        case ZoneKind::Fielder:
+            return !perfect;  // a perfect shot cannot be caught
         case ZoneKind::Stumps:
-        case ZoneKind::StumpLine: return false;  // a played ball passes the stumps
+        case ZoneKind::StumpLine:
+            return false;  // a played ball passes the stumps
     }
     return false;
 }
@@ -64,10 +71,15 @@ std::string Describe(const Zone* z, bool perfect) {
     if (!z) return "NOTHING";
     char buf[64];
     switch (z->kind) {
-        case ZoneKind::Fielder: return "caught";
-        case ZoneKind::Rope: return "ROPE";
-        case ZoneKind::OutBoundary: std::snprintf(buf, sizeof buf, "OUT! %d", perfect ? z->perfect : z->early); return buf;
-        default: break;
+        case ZoneKind::Fielder:
+            return "caught";
+        case ZoneKind::Rope:
+            return "ROPE";
+        case ZoneKind::OutBoundary:
+            std::snprintf(buf, sizeof buf, "OUT! %d", perfect ? z->perfect : z->early);
+            return buf;
+        default:
+            break;
     }
     std::snprintf(buf, sizeof buf, "%d", perfect ? z->perfect : z->early);
     return buf;
@@ -88,13 +100,20 @@ float Box::DistanceTo(const Box& o) const {
 
 const char* KindName(ZoneKind kind) {
     switch (kind) {
-        case ZoneKind::Score: return "score zone";
-        case ZoneKind::Fielder: return "fielder";
-        case ZoneKind::Stumps: return "stumps";
-        case ZoneKind::StumpLine: return "stump line";
-        case ZoneKind::Boundary: return "boundary";
-        case ZoneKind::OutBoundary: return "out boundary";
-        case ZoneKind::Rope: return "rope";
+        case ZoneKind::Score:
+            return "score zone";
+        case ZoneKind::Fielder:
+            return "fielder";
+        case ZoneKind::Stumps:
+            return "stumps";
+        case ZoneKind::StumpLine:
+            return "stump line";
+        case ZoneKind::Boundary:
+            return "boundary";
+        case ZoneKind::OutBoundary:
+            return "out boundary";
+        case ZoneKind::Rope:
+            return "rope";
     }
     return "?";
 }
@@ -116,15 +135,16 @@ std::vector<std::string> CheckField(const FieldPlan& plan) {
         for (std::size_t j = i + 1; j < plan.zones.size(); ++j) {
             const Zone &a = plan.zones[i], &b = plan.zones[j];
             if (a.kind == ZoneKind::Rope && b.kind == ZoneKind::Rope) {
-                if (a.box.DistanceTo(b.box) <= 0) problem("rope pieces " + a.label + " and " + b.label + " overlap");
+                if (a.box.DistanceTo(b.box) <= 0)
+                    problem("rope pieces " + a.label + " and " + b.label + " overlap");
                 continue;
             }
             float d = a.box.DistanceTo(b.box);
             if (d < gap) {
                 char buf[200];
-                std::snprintf(buf, sizeof buf, "%s (%s) and %s (%s) are %.2f apart; they need %.2f", a.label.c_str(),
-                              KindName(a.kind), b.label.c_str(), KindName(b.kind), static_cast<double>(d),
-                              static_cast<double>(gap));
+                std::snprintf(buf, sizeof buf, "%s (%s) and %s (%s) are %.2f apart; they need %.2f",
+                              a.label.c_str(), KindName(a.kind), b.label.c_str(), KindName(b.kind),
+                              static_cast<double>(d), static_cast<double>(gap));
                 problem(buf);
             }
         }
@@ -132,10 +152,12 @@ std::vector<std::string> CheckField(const FieldPlan& plan) {
     const Zone* stumps = plan.Find(ZoneKind::Stumps);
     if (!stumps) problem("no stumps");
     for (const Zone& z : plan.zones)
-        if (z.box.TouchesCircle(plan.ballStart, plan.peakRadius)) problem("the ball at rest touches " + z.label);
+        if (z.box.TouchesCircle(plan.ballStart, plan.peakRadius))
+            problem("the ball at rest touches " + z.label);
 
     for (const DeliveryPath& path : plan.paths) {
-        if (stumps && !stumps->box.Contains(path.end)) problem(path.name + ": the last point is not inside the stumps");
+        if (stumps && !stumps->box.Contains(path.end))
+            problem(path.name + ": the last point is not inside the stumps");
         bool metBat = false;
         // Release to pitch, then pitch to the last point: the ball must meet the bat before the
         // stumps and nothing else on the way.
@@ -149,14 +171,16 @@ std::vector<std::string> CheckField(const FieldPlan& plan) {
                 for (const Zone& z : plan.zones) {
                     if (!z.box.TouchesCircle(p, r)) continue;
                     if (&z == stumps && metBat) continue;
-                    problem(path.name + ": the delivery touches " + z.label + (&z == stumps ? " before the bat" : ""));
+                    problem(path.name + ": the delivery touches " + z.label +
+                            (&z == stumps ? " before the bat" : ""));
                     s = len;  // one report per leg
                     break;
                 }
             }
         }
         if (!metBat) problem(path.name + ": the delivery never reaches the bat");
-        if (Length(path.pitch, path.end) < 0.01f) problem(path.name + ": the pitch point and the last point coincide");
+        if (Length(path.pitch, path.end) < 0.01f)
+            problem(path.name + ": the pitch point and the last point coincide");
     }
 
     std::vector<P2> contacts = ContactPoints(plan);
@@ -169,8 +193,9 @@ std::vector<std::string> CheckField(const FieldPlan& plan) {
                 if (!z || z->kind == ZoneKind::Rope) {
                     char buf[160];
                     std::snprintf(buf, sizeof buf, "%s shot from (%.2f, %.2f) at %.2f degrees reaches %s",
-                                  perfect ? "a perfect" : "an early", static_cast<double>(c.x), static_cast<double>(c.y),
-                                  static_cast<double>(a), z ? "the rope" : "nothing");
+                                  perfect ? "a perfect" : "an early", static_cast<double>(c.x),
+                                  static_cast<double>(c.y), static_cast<double>(a),
+                                  z ? "the rope" : "nothing");
                     problem(buf);
                     step += 3;  // neighbouring angles say the same
                 }
@@ -185,15 +210,15 @@ std::string OutcomeTable(const FieldPlan& plan) {
     P2 c = contacts[0];
     std::string out;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "from (%.2f, %.2f): marker angle -> early / perfect\n", static_cast<double>(c.x),
-                  static_cast<double>(c.y));
+    std::snprintf(buf, sizeof buf, "from (%.2f, %.2f): marker angle -> early / perfect\n",
+                  static_cast<double>(c.x), static_cast<double>(c.y));
     out += buf;
     std::string last;
     float from = 0;
     auto flush = [&](float to) {
         if (last.empty()) return;
-        std::snprintf(buf, sizeof buf, "  %6.1f .. %6.1f  %s\n", static_cast<double>(from), static_cast<double>(to),
-                      last.c_str());
+        std::snprintf(buf, sizeof buf, "  %6.1f .. %6.1f  %s\n", static_cast<double>(from),
+                      static_cast<double>(to), last.c_str());
         out += buf;
     };
     for (int step = 0; step <= 720; ++step) {

@@ -13,7 +13,9 @@ struct P2 {
 
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    static Box Centered(float cx, float cy, float w, float h) { return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2}; }
+    static Box Centered(float cx, float cy, float w, float h) {
+        return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+    }
     float cx() const { return (x0 + x1) / 2; }
     float cy() const { return (y0 + y1) / 2; }
     float width() const { return x1 - x0; }

@@ -30,7 +30,7 @@ constexpr int kAnchorMiddleCenter = 4;
 constexpr int kFontBold = 1;
 
 // Where the bat meets the ball, and the marker that sets the direction.
-constexpr float kMarkerSpeed = 45;        // degrees per second
+constexpr float kMarkerSpeed = 45;           // degrees per second
 constexpr float kMarkerStartAngle = 202.5f;  // sweeps -112.5 .. 112.5 after the first turn
 constexpr float kHitBallSpeed = 6;
 
@@ -112,7 +112,9 @@ ojson Centered(float x, float y, float w, float h) {
     return Rect(Vec(0.5f, 0.5f), Vec(0.5f, 0.5f), Vec(0.5f, 0.5f), Vec(w, h), Vec(x, y));
 }
 
-ojson Stretched() { return Rect(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(0, 0), Vec(0, 0)); }
+ojson Stretched() {
+    return Rect(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(0, 0), Vec(0, 0));
+}
 
 ojson& UiText(SceneBuilder& s, int id, const std::string& text, int size, ojson color) {
     auto& t = s.Component(id, "Text");
@@ -126,7 +128,8 @@ ojson& UiText(SceneBuilder& s, int id, const std::string& text, int size, ojson 
     return t;
 }
 
-ojson& UiImage(SceneBuilder& s, int id, const std::string& sprite, ojson color = Rgba(1, 1, 1), bool raycast = false) {
+ojson& UiImage(SceneBuilder& s, int id, const std::string& sprite, ojson color = Rgba(1, 1, 1),
+               bool raycast = false) {
     auto& i = s.Component(id, "Image");
     if (!sprite.empty()) i["sprite"] = sprite;
     i["color"] = std::move(color);
@@ -134,14 +137,20 @@ ojson& UiImage(SceneBuilder& s, int id, const std::string& sprite, ojson color =
     return i;
 }
 
-const Placement& At(const std::map<std::string, Placement>& layout, const std::string& name) { return layout.at(name); }
+const Placement& At(const std::map<std::string, Placement>& layout, const std::string& name) {
+    return layout.at(name);
+}
 
 std::string ZoneText(int runs) {
     switch (runs) {
-        case 1: return "1 RUN";
-        case 4: return "FOUR!";
-        case 6: return "SIX!";
-        default: return std::to_string(runs) + " RUNS";
+        case 1:
+            return "1 RUN";
+        case 4:
+            return "FOUR!";
+        case 6:
+            return "SIX!";
+        default:
+            return std::to_string(runs) + " RUNS";
     }
 }
 
@@ -153,7 +162,9 @@ Box FielderBox(float x, float y) {
 
 }  // namespace
 
-float DepthScale(float y) { return 0.78f - 0.148f * y; }
+float DepthScale(float y) {
+    return 0.78f - 0.148f * y;
+}
 
 std::map<std::string, Placement> ReadLayout(const std::string& spritesJson, std::string* error) {
     std::map<std::string, Placement> out;
@@ -207,8 +218,8 @@ bool ReadSounds(const std::string& audioJson, GamePlan& plan, std::string* error
 }
 
 bool MakeGamePlan(const std::map<std::string, Placement>& layout, GamePlan& plan, std::string* error) {
-    for (const char* name : {"Ground", "Stump1", "Player", "WicketKeeper", "AngleMarker", "Bowler", "BallStart",
-                             "BallPitch", "BallAtBat"}) {
+    for (const char* name : {"Ground", "Stump1", "Player", "WicketKeeper", "AngleMarker", "Bowler",
+                             "BallStart", "BallPitch", "BallAtBat"}) {
         if (!layout.count(name)) {
             if (error) *error = std::string("the sprite layout has no \"") + name + "\"";
             return false;
@@ -247,11 +258,12 @@ bool MakeGamePlan(const std::map<std::string, Placement>& layout, GamePlan& plan
         const char* layoutName;  // null: placed here
         float x, y;
     };
-    const Spot fielders[] = {{"mid-off", "Fielder (mid-off)", 0, 0},       {"mid-on", "Fielder (mid-on)", 0, 0},
-                             {"long-off", nullptr, 4.9f, 2.3f},            {"long-on", nullptr, -4.8f, 2.3f},
-                             {"cover", "Fielder (cover)", 0, 0},           {"mid-wicket", "Fielder (mid-wicket)", 0, 0},
-                             {"point", "Fielder (point)", 0, 0},           {"square leg", "Fielder (square leg)", 0, 0},
-                             {"third man", nullptr, 6.9f, -3.99f},         {"fine leg", "Fielder (fine leg)", 0, 0}};
+    const Spot fielders[] = {
+        {"mid-off", "Fielder (mid-off)", 0, 0}, {"mid-on", "Fielder (mid-on)", 0, 0},
+        {"long-off", nullptr, 4.9f, 2.3f},      {"long-on", nullptr, -4.8f, 2.3f},
+        {"cover", "Fielder (cover)", 0, 0},     {"mid-wicket", "Fielder (mid-wicket)", 0, 0},
+        {"point", "Fielder (point)", 0, 0},     {"square leg", "Fielder (square leg)", 0, 0},
+        {"third man", nullptr, 6.9f, -3.99f},   {"fine leg", "Fielder (fine leg)", 0, 0}};
     for (const Spot& spot : fielders) {
         float x = spot.x, y = spot.y;
         if (spot.layoutName) {
@@ -402,7 +414,8 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         Layered(s, id, kPlayer);
         Trigger(s, id, f.bat);
         s.Component(id, "Animator")["controller"] = i == 0 ? "BatsmanA" : "BatsmanB";
-        int m = s.Add("AngleMarker", id, s.LocalFor(id, {marker.x, marker.y, 0}), marker.scale / player.scale);
+        int m =
+            s.Add("AngleMarker", id, s.LocalFor(id, {marker.x, marker.y, 0}), marker.scale / player.scale);
         s.SetRotation(m, {0, 0, kMarkerStartAngle});
         Sprite(s, m, "marker_arrow", kEnvironment);
         auto& pc = s.Component(id, "PlayerController");
@@ -423,7 +436,8 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         keeper[i] = id;
     }
 
-    int bowler = s.Add("Bowler", 0, {plan.bowler.runUpStart.x, plan.bowler.runUpStart.y, 0}, plan.bowler.runUpScale);
+    int bowler =
+        s.Add("Bowler", 0, {plan.bowler.runUpStart.x, plan.bowler.runUpStart.y, 0}, plan.bowler.runUpScale);
     Sprite(s, bowler, "bowler_a_0", kPlayerOrder);
     s.Component(bowler, "Animator")["controller"] = "Bowler";
     s.Component(bowler, "Bowler");
@@ -447,7 +461,8 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         trail["endColor"] = Rgba(1, 1, 1, 0);
         Tween(s, ball, "ShrinkBall", kTransformScale, {1.2f, 1.2f, 1}, {1, 1, 1}, 0.55f);
         Sprite(s, ballImage, "ball", kBallOrder);
-        Tween(s, ballImage, "ExpandBall", kTransformScale, {0.25f, 0.25f, 1}, {0.5f, 0.5f, 1}, 0.25f, kTweenPingPongOnce);
+        Tween(s, ballImage, "ExpandBall", kTransformScale, {0.25f, 0.25f, 1}, {0.5f, 0.5f, 1}, 0.25f,
+              kTweenPingPongOnce);
         Sprite(s, shadow, "ball_shadow", kEnvironment);
         s[shadow].components[0]["color"] = Rgba(1, 1, 1, 0.6f);
         s.SetActive(shadow, false);
@@ -457,7 +472,8 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         for (const DeliveryPath& p : f.paths) {
             ojson t = ojson::object();
             t["type"] = p.name;
-            t["path"] = ojson::array({Vec(f.ballStart.x, f.ballStart.y, 0), Vec(p.pitch.x, p.pitch.y, 0), Vec(p.end.x, p.end.y, 0)});
+            t["path"] = ojson::array({Vec(f.ballStart.x, f.ballStart.y, 0), Vec(p.pitch.x, p.pitch.y, 0),
+                                      Vec(p.end.x, p.end.y, 0)});
             types.push_back(std::move(t));
         }
         b["ballType"] = std::move(types);
@@ -512,7 +528,8 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
             so["earlyScorePoints"] = z.early;
             so["perfectScorePoints"] = z.perfect;
             so["playSFX"] = z.perfect >= 6 ? kWon : z.perfect >= 4 ? kCheer : kScore;
-            Popup(s, id, {z.box.cx(), z.box.cy() + 0.55f, 0}, ZoneText(z.perfect), z.perfect >= 4 ? gold : white);
+            Popup(s, id, {z.box.cx(), z.box.cy() + 0.55f, 0}, ZoneText(z.perfect),
+                  z.perfect >= 4 ? gold : white);
         }
     }
 
@@ -553,12 +570,16 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
     s.Component(tap, "ClickArea");
     s.Component(tap, "InputHandler");
 
-    int plate = UiObject(s, "ScorePlate", canvas, Rect(Vec(0, 1), Vec(0, 1), Vec(0, 1), Vec(380, 96), Vec(24, -20)));
+    int plate =
+        UiObject(s, "ScorePlate", canvas, Rect(Vec(0, 1), Vec(0, 1), Vec(0, 1), Vec(380, 96), Vec(24, -20)));
     UiImage(s, plate, "ui_score_plate");
-    int runs = UiObject(s, "RunsLabel", plate, Rect(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(-130, 0), Vec(55, 0)));
+    int runs = UiObject(s, "RunsLabel", plate,
+                        Rect(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(-130, 0), Vec(55, 0)));
     UiText(s, runs, "RUNS:0", 40, white);
 
-    int gratification = UiObject(s, "Gratification", canvas, Rect(Vec(0.5f, 1), Vec(0.5f, 1), Vec(0.5f, 0.5f), Vec(900, 120), Vec(0, -190)));
+    int gratification =
+        UiObject(s, "Gratification", canvas,
+                 Rect(Vec(0.5f, 1), Vec(0.5f, 1), Vec(0.5f, 0.5f), Vec(900, 120), Vec(0, -190)));
     UiText(s, gratification, "PERFECT SHOT!", 76, gold);
     {
         auto& t = s.Component(gratification, "TweenAlpha");
@@ -592,7 +613,8 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
     UiImage(s, selection, "", Rgba(0.02f, 0.06f, 0.14f, 0.55f), true);
     int popup = UiObject(s, "Popup", selection, Centered(0, -10, 760, 500));
     UiImage(s, popup, "ui_popup", Rgba(1, 1, 1), true);
-    int title = UiObject(s, "Title", popup, Rect(Vec(0, 1), Vec(1, 1), Vec(0.5f, 1), Vec(0, 110), Vec(0, -8)));
+    int title =
+        UiObject(s, "Title", popup, Rect(Vec(0, 1), Vec(1, 1), Vec(0.5f, 1), Vec(0, 110), Vec(0, -8)));
     UiText(s, title, "CHOOSE YOUR BATSMAN", 40, white);
     int buttons[2];
     const struct {

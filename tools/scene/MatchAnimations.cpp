@@ -23,7 +23,8 @@ ojson Curve(const std::string& path, const std::string& property, ojson keys) {
 // A sprite curve: one frame every 1/fps seconds, then (optionally) the final sprite.
 ojson SpriteFrames(const std::string& prefix, int count, float fps, const std::string& path = "") {
     ojson keys = ojson::array();
-    for (int i = 0; i < count; ++i) keys.push_back(ojson::array({static_cast<float>(i) / fps, prefix + std::to_string(i)}));
+    for (int i = 0; i < count; ++i)
+        keys.push_back(ojson::array({static_cast<float>(i) / fps, prefix + std::to_string(i)}));
     return Curve(path, "sprite", std::move(keys));
 }
 
@@ -90,33 +91,36 @@ ojson BowlerController(const BowlerRun& b) {
     const float length = stride + 1.3f;
     ojson clips = ojson::object();
     clips["Idle"] = Clip(1, ojson::array({SpriteKeys({{0.0f, "bowler_a_0"}}),
-                                         Curve("", "localPosition.x", Keys({{0, b.runUpStart.x}})),
-                                         Curve("", "localPosition.y", Keys({{0, b.runUpStart.y}})),
-                                         Curve("", "localScale.x", Keys({{0, b.runUpScale}})),
-                                         Curve("", "localScale.y", Keys({{0, b.runUpScale}}))}));
+                                          Curve("", "localPosition.x", Keys({{0, b.runUpStart.x}})),
+                                          Curve("", "localPosition.y", Keys({{0, b.runUpStart.y}})),
+                                          Curve("", "localScale.x", Keys({{0, b.runUpScale}})),
+                                          Curve("", "localScale.y", Keys({{0, b.runUpScale}}))}));
     // He runs in down the pitch, growing as he comes nearer, and lets go on frame 5.
     ojson frames = SpriteFrames("bowler_a_", 9, kBowlerFps);
     frames["keys"].push_back(ojson::array({stride + 0.2f, "bowler_a_0"}));
     auto path = [&](float run, float crease, float follow) {
         return Keys({{0, run}, {release, crease}, {stride, follow}, {stride + 0.2f, follow}, {length, run}});
     };
-    clips["Bowl"] = Clip(length,
-                         ojson::array({frames, Curve("", "localPosition.x", path(b.runUpStart.x, b.crease.x, b.followThrough.x)),
-                                       Curve("", "localPosition.y", path(b.runUpStart.y, b.crease.y, b.followThrough.y)),
-                                       Curve("", "localScale.x", path(b.runUpScale, b.creaseScale, b.followScale)),
-                                       Curve("", "localScale.y", path(b.runUpScale, b.creaseScale, b.followScale))}),
-                         ojson::array({Event(release, "Bowl")}));
+    clips["Bowl"] =
+        Clip(length,
+             ojson::array({frames,
+                           Curve("", "localPosition.x", path(b.runUpStart.x, b.crease.x, b.followThrough.x)),
+                           Curve("", "localPosition.y", path(b.runUpStart.y, b.crease.y, b.followThrough.y)),
+                           Curve("", "localScale.x", path(b.runUpScale, b.creaseScale, b.followScale)),
+                           Curve("", "localScale.y", path(b.runUpScale, b.creaseScale, b.followScale))}),
+             ojson::array({Event(release, "Bowl")}));
     ojson toBowl = ojson::object();
     toBowl["to"] = "Bowl";
     toBowl["conditions"] = ojson::array({ojson{{"parameter", "Bowl"}}});
-    return Controller(ojson::array({Parameter("Bowl", "trigger")}), std::move(clips),
-                      ojson::array({State("Idle", "Idle", true, ojson::array({toBowl})), State("Bowl", "Bowl", false)}),
-                      "Idle");
+    return Controller(
+        ojson::array({Parameter("Bowl", "trigger")}), std::move(clips),
+        ojson::array({State("Idle", "Idle", true, ojson::array({toBowl})), State("Bowl", "Bowl", false)}),
+        "Idle");
 }
 
 ojson BatsmanController(const std::string& kit) {
-    static const char* const shots[6] = {"shot1_cut", "shot2_sweep", "shot3_lofted", "shot4_straight", "shot5_pull",
-                                         "shot6_cover"};
+    static const char* const shots[6] = {"shot1_cut",      "shot2_sweep", "shot3_lofted",
+                                         "shot4_straight", "shot5_pull",  "shot6_cover"};
     const float length = static_cast<float>(kSwingFrames) / kSwingFps;
     const float perfect = static_cast<float>(kToggleShotFrame) / kSwingFps;
     ojson clips = ojson::object();
@@ -125,8 +129,10 @@ ojson BatsmanController(const std::string& kit) {
     ojson any = ojson::array();
     for (int i = 0; i < 6; ++i) {
         std::string clip = std::string("Shot") + std::to_string(i + 1);
-        clips[clip] = Clip(length, ojson::array({SpriteFrames("batsman_" + kit + "_" + shots[i] + "_", kSwingFrames, kSwingFps)}),
-                           ojson::array({Event(perfect, "ToggleShot")}));
+        clips[clip] = Clip(
+            length,
+            ojson::array({SpriteFrames("batsman_" + kit + "_" + shots[i] + "_", kSwingFrames, kSwingFps)}),
+            ojson::array({Event(perfect, "ToggleShot")}));
         std::string name = "Shot " + std::to_string(i + 1);
         ojson s = State(name, clip, false);
         // The request is used up as the swing starts; the next tap asks again.
@@ -140,7 +146,8 @@ ojson BatsmanController(const std::string& kit) {
     }
     ojson shot = Parameter("Shot", "int");
     shot["default"] = 0;
-    return Controller(ojson::array({shot}), std::move(clips), std::move(states), "Player-Idle", std::move(any));
+    return Controller(ojson::array({shot}), std::move(clips), std::move(states), "Player-Idle",
+                      std::move(any));
 }
 
 // Idle and Hit, Hit holding its last frame while the zone's pop-up rises.
@@ -156,7 +163,8 @@ ojson ZoneController() {
     auto scale = [](ojson keys) {
         return ojson::array({Curve("Badge", "localScale.x", keys), Curve("Badge", "localScale.y", keys)});
     };
-    return HitController(scale(Keys({{0, 1}})), scale(Keys({{0, 1}, {0.1f, 1.5f}, {0.3f, 1.15f}, {2.0f, 1.15f}})), 2.0f);
+    return HitController(scale(Keys({{0, 1}})),
+                         scale(Keys({{0, 1}, {0.1f, 1.5f}, {0.3f, 1.15f}, {2.0f, 1.15f}})), 2.0f);
 }
 
 ojson SplatController() {
@@ -165,8 +173,8 @@ ojson SplatController() {
     ojson frames = SpriteFrames("splat_", 4, 20.0f);
     frames["keys"].push_back(ojson::array({0.2f, nullptr}));
     clips["Play"] = Clip(0.25f, ojson::array({frames}));
-    return Controller(ojson::array(), std::move(clips), ojson::array({State("Idle", "Idle", true), State("Play", "Play", false)}),
-                      "Idle");
+    return Controller(ojson::array(), std::move(clips),
+                      ojson::array({State("Idle", "Idle", true), State("Play", "Play", false)}), "Idle");
 }
 
 ojson CountDownController() {
@@ -177,7 +185,8 @@ ojson CountDownController() {
     for (int i = 0; i < 4; ++i) {
         float on = step * static_cast<float>(i);
         if (i < 3)
-            curves.push_back(Curve(counts[i], "active", Keys({{0, i == 0 ? 1.0f : 0.0f}, {on, 1}, {on + step, 0}})));
+            curves.push_back(
+                Curve(counts[i], "active", Keys({{0, i == 0 ? 1.0f : 0.0f}, {on, 1}, {on + step, 0}})));
         else
             curves.push_back(Curve(counts[i], "active", Keys({{0, 0}, {on, 1}})));
         // Each count pops in large and settles.
@@ -190,7 +199,8 @@ ojson CountDownController() {
     events.push_back(Event(end, "OnCountDown"));
     ojson clips = ojson::object();
     clips["Count"] = Clip(end, std::move(curves), std::move(events));
-    return Controller(ojson::array(), std::move(clips), ojson::array({State("Count", "Count", false)}), "Count");
+    return Controller(ojson::array(), std::move(clips), ojson::array({State("Count", "Count", false)}),
+                      "Count");
 }
 
 }  // namespace
@@ -204,12 +214,11 @@ std::vector<std::pair<std::string, ojson>> MatchAnimations(const BowlerRun& bowl
                                               ojson::array({SpriteKeys({{0.0f, "fielder_a_1"}})}), 2.0f));
     out.emplace_back("Keeper", HitController(ojson::array({SpriteKeys({{0.0f, "keeper_a_0"}})}),
                                              ojson::array({SpriteKeys({{0.0f, "keeper_a_1"}})}), 1.0f));
-    out.emplace_back("Stumps",
-                     HitController(ojson::array({SpriteKeys({{0.0f, "stumps"}})}),
-                                   ojson::array({SpriteKeys({{0.0f, "stumps_hit_0"},
-                                                             {1.0f / 14.0f, "stumps_hit_1"},
-                                                             {2.0f / 14.0f, "stumps_broken"}})}),
-                                   2.0f));
+    out.emplace_back("Stumps", HitController(ojson::array({SpriteKeys({{0.0f, "stumps"}})}),
+                                             ojson::array({SpriteKeys({{0.0f, "stumps_hit_0"},
+                                                                       {1.0f / 14.0f, "stumps_hit_1"},
+                                                                       {2.0f / 14.0f, "stumps_broken"}})}),
+                                             2.0f));
     out.emplace_back("Zone", ZoneController());
     out.emplace_back("Splat", SplatController());
     out.emplace_back("CountDown", CountDownController());

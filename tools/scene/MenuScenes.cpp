@@ -12,11 +12,21 @@ constexpr int kSliced = 1;
 const char* const kPages[] = {"help/how_to_play_1.png", "help/how_to_play_2.png", "help/how_to_play_3.png",
                               "help/how_to_play_4.png", "help/how_to_play_5.png"};
 
-ojson White() { return Rgba(1, 1, 1); }
-ojson Navy() { return Rgba(0.13f, 0.17f, 0.29f); }
-ojson Gold() { return Rgba(1, 0.83f, 0.3f); }
-ojson Orange() { return Rgba(0.88f, 0.42f, 0.08f); }
-ojson Shade(float a) { return Rgba(0.02f, 0.05f, 0.12f, a); }
+ojson White() {
+    return Rgba(1, 1, 1);
+}
+ojson Navy() {
+    return Rgba(0.13f, 0.17f, 0.29f);
+}
+ojson Gold() {
+    return Rgba(1, 0.83f, 0.3f);
+}
+ojson Orange() {
+    return Rgba(0.88f, 0.42f, 0.08f);
+}
+ojson Shade(float a) {
+    return Rgba(0.02f, 0.05f, 0.12f, a);
+}
 
 ojson RectEntry(ojson anchorMin, ojson anchorMax, ojson pivot, ojson size, ojson position) {
     ojson r = ojson::object();
@@ -33,9 +43,13 @@ ojson RectEntry(ojson anchorMin, ojson anchorMax, ojson pivot, ojson size, ojson
 ojson At(float ax, float ay, float x, float y, float w, float h) {
     return RectEntry(Vec(ax, ay), Vec(ax, ay), Vec(ax, ay), Vec(w, h), Vec(x, y));
 }
-ojson Fill() { return RectEntry(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(0, 0), Vec(0, 0)); }
+ojson Fill() {
+    return RectEntry(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(0, 0), Vec(0, 0));
+}
 // A strip across the top of the parent, h high, its top edge y below the parent's.
-ojson TopStrip(float y, float h) { return RectEntry(Vec(0, 1), Vec(1, 1), Vec(0.5f, 1), Vec(0, h), Vec(0, -y)); }
+ojson TopStrip(float y, float h) {
+    return RectEntry(Vec(0, 1), Vec(1, 1), Vec(0.5f, 1), Vec(0, h), Vec(0, -y));
+}
 
 int Ui(SceneBuilder& s, const std::string& name, int parent, ojson rect) {
     int id = s.Add(name, parent);
@@ -53,8 +67,8 @@ void Img(SceneBuilder& s, int id, const std::string& sprite, ojson color = White
     if (preserveAspect) i["preserveAspect"] = true;
 }
 
-void Txt(SceneBuilder& s, int id, const std::string& text, int size, ojson color, int alignment = kMiddleCenter,
-         bool bold = true, bool wrap = false) {
+void Txt(SceneBuilder& s, int id, const std::string& text, int size, ojson color,
+         int alignment = kMiddleCenter, bool bold = true, bool wrap = false) {
     auto& t = s.Component(id, "Text");
     t["text"] = text;
     t["fontSize"] = size;
@@ -78,8 +92,8 @@ int CaptionButton(SceneBuilder& s, const std::string& name, int parent, ojson re
     int id = Ui(s, name, parent, std::move(rect));
     Img(s, id, sprite, White(), true, true);
     s.Component(id, "Button");
-    Label(s, "Caption", id, RectEntry(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(-24, 0), Vec(0, 4)), caption, size,
-          White());
+    Label(s, "Caption", id, RectEntry(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(-24, 0), Vec(0, 4)), caption,
+          size, White());
     return id;
 }
 
@@ -159,13 +173,15 @@ MainMenuIds AddMainMenu(SceneBuilder& s, int canvas) {
     // Who is playing and what they hold.
     int card = Ui(s, "PlayerCard", menu, At(0, 1, 24, -24, 340, 118));
     Img(s, card, "ui_panel", White(), false, true);
-    m.username = Label(s, "PlayerName", card, RectEntry(Vec(0, 1), Vec(1, 1), Vec(0, 1), Vec(-56, 48), Vec(28, -14)),
-                       "Signing in...", 30, White(), kMiddleLeft);
+    m.username =
+        Label(s, "PlayerName", card, RectEntry(Vec(0, 1), Vec(1, 1), Vec(0, 1), Vec(-56, 48), Vec(28, -14)),
+              "Signing in...", 30, White(), kMiddleLeft);
     int coin = Ui(s, "Coin", card, At(0, 0, 28, 16, 44, 44));
     Img(s, coin, "ui_coin_small", White(), false, false, true);
     m.balance = Label(s, "Balance", card, At(0, 0, 84, 14, 230, 48), "-", 32, Gold(), kMiddleLeft);
 
-    m.play = CaptionButton(s, "PlayButton", menu, At(0.5f, 0.5f, 0, -60, 380, 124), "ui_button_green", "PLAY", 56);
+    m.play =
+        CaptionButton(s, "PlayButton", menu, At(0.5f, 0.5f, 0, -60, 380, 124), "ui_button_green", "PLAY", 56);
 
     // Help, the leaderboard and the wallet maker's site, as round buttons under PLAY.
     const struct {
@@ -178,7 +194,8 @@ MainMenuIds AddMainMenu(SceneBuilder& s, int canvas) {
                  {"VexaLinkButton", "ui_coin", "ZINDLES", 200}};
     int ids[3];
     for (int i = 0; i < 3; ++i) {
-        ids[i] = IconButton(s, icons[i].name, menu, At(0.5f, 0.5f, icons[i].x, -206, 104, 104), icons[i].icon);
+        ids[i] =
+            IconButton(s, icons[i].name, menu, At(0.5f, 0.5f, icons[i].x, -206, 104, 104), icons[i].icon);
         Label(s, std::string(icons[i].name) + "Caption", menu, At(0.5f, 0.5f, icons[i].x, -278, 190, 32),
               icons[i].caption, 19, White());
     }
@@ -189,18 +206,19 @@ MainMenuIds AddMainMenu(SceneBuilder& s, int canvas) {
 
     // The account controls, top right: sign in is always there; the rest depends on the session.
     int account = Ui(s, "AccountBar", menu, At(1, 1, -24, -24, 290, 300));
-    m.login = CaptionButton(s, "LoginButton", account, At(0.5f, 1, 0, 0, 290, 88), "ui_button_blue", "SIGN IN", 32);
+    m.login =
+        CaptionButton(s, "LoginButton", account, At(0.5f, 1, 0, 0, 290, 88), "ui_button_blue", "SIGN IN", 32);
     int signedOut = Ui(s, "SignedOut", account, Fill());
     View(s, signedOut, "SignedOut");
-    m.guestLogin = CaptionButton(s, "GuestLoginButton", signedOut, At(0.5f, 1, 0, -100, 290, 88), "ui_button_green",
-                                 "PLAY AS GUEST", 28);
+    m.guestLogin = CaptionButton(s, "GuestLoginButton", signedOut, At(0.5f, 1, 0, -100, 290, 88),
+                                 "ui_button_green", "PLAY AS GUEST", 28);
     int signedIn = Ui(s, "Account", account, Fill());
     View(s, signedIn, "Account");
     s.SetActive(signedIn, false);
     m.signUp = CaptionButton(s, "SignUpButton", signedIn, At(0.5f, 1, 0, -100, 290, 88), "ui_button_orange",
                              "SIGN UP", 32);
-    m.logout = CaptionButton(s, "LogoutButton", signedIn, At(0.5f, 1, 0, -200, 290, 88), "ui_button_red", "LOG OUT",
-                             32);
+    m.logout = CaptionButton(s, "LogoutButton", signedIn, At(0.5f, 1, 0, -200, 290, 88), "ui_button_red",
+                             "LOG OUT", 32);
     return m;
 }
 
@@ -240,7 +258,8 @@ LeaderboardIds AddLeaderboard(SceneBuilder& s, int canvas) {
     Img(s, row, "ui_leaderboard_row", White(), false, true);
     s.SetActive(row, false);
     int position = Label(s, "Position", row, At(0, 0.5f, 4, 0, 56, 40), "1", 22, Navy());
-    int name = Label(s, "DisplayName", row, At(0, 0.5f, 72, 0, 270, 40), "Player", 24, Navy(), kMiddleLeft, false);
+    int name =
+        Label(s, "DisplayName", row, At(0, 0.5f, 72, 0, 270, 40), "Player", 24, Navy(), kMiddleLeft, false);
     int score = Label(s, "Score", row, At(1, 0.5f, -18, 0, 110, 40), "0", 24, Orange(), kMiddleRight);
     {
         auto& item = s.Component(row, "LeaderboardItemUI");
@@ -259,10 +278,10 @@ void AddHowToPlay(SceneBuilder& s, int canvas) {
     int close = IconButton(s, "CloseButton", panel, At(1, 1, -14, -12, 84, 84), "ui_icon_close");
     int page = Ui(s, "Page", panel, At(0.5f, 0.5f, 0, -44, 704, 396));
     Img(s, page, kPages[0], White(), false, false, true);
-    int previous = CaptionButton(s, "PreviousButton", panel, At(0.5f, 0.5f, -404, -44, 76, 110), "ui_button_blue",
-                                 "\u25C0", 34);
-    int next = CaptionButton(s, "NextButton", panel, At(0.5f, 0.5f, 404, -44, 76, 110), "ui_button_blue", "\u25B6",
-                             34);
+    int previous = CaptionButton(s, "PreviousButton", panel, At(0.5f, 0.5f, -404, -44, 76, 110),
+                                 "ui_button_blue", "\u25C0", 34);
+    int next = CaptionButton(s, "NextButton", panel, At(0.5f, 0.5f, 404, -44, 76, 110), "ui_button_blue",
+                             "\u25B6", 34);
     {
         auto& h = s.Component(panel, "HowToPlayPanel");
         ojson pages = ojson::array();
@@ -292,7 +311,8 @@ GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
     const char* badges[] = {"badge_1", "badge_2", "badge_3", "badge_4", "badge_6"};
     int* counts[] = {&g.ones, &g.twos, &g.threes, &g.fours, &g.sixes};
     for (int i = 0; i < 5; ++i) {
-        int cell = Ui(s, "Stroke" + std::to_string(i), panel, At(0.5f, 1, -272.f + 136 * i + 8, -266, 122, 60));
+        int cell =
+            Ui(s, "Stroke" + std::to_string(i), panel, At(0.5f, 1, -272.f + 136 * i + 8, -266, 122, 60));
         int b = Ui(s, "Badge", cell, At(0, 0.5f, 0, 0, 54, 54));
         Img(s, b, badges[i], White(), false, false, true);
         *counts[i] = Label(s, "Count", cell, At(0, 0.5f, 60, 0, 62, 54), "0", 32, Navy(), kMiddleLeft);
@@ -315,20 +335,23 @@ GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
     Img(s, coin, "ui_coin_small", White(), false, false, true);
     g.price = Label(s, "Price", pay, At(0.5f, 0.5f, 30, -24, 90, 36), "100", 28, Gold(), kMiddleLeft);
     // The menu offers it only while a rewarded advertisement is loaded.
-    int ad = CaptionButton(s, "WatchAdButton", savedLife, At(1, 0, 0, 4, 200, 108), "ui_button_orange", "WATCH AD",
-                           26);
+    int ad = CaptionButton(s, "WatchAdButton", savedLife, At(1, 0, 0, 4, 200, 108), "ui_button_orange",
+                           "WATCH AD", 26);
 
-    Popup(s, root, "GameOver", panel, Ids({title, score}), Ids({home, pay, ad}), Ids({badge, savedLife}), false);
+    Popup(s, root, "GameOver", panel, Ids({title, score}), Ids({home, pay, ad}), Ids({badge, savedLife}),
+          false);
     return g;
 }
 
 void AddYesAndNo(SceneBuilder& s, int canvas) {
     auto [root, panel] = ModalPopup(s, "YesAndNo", canvas, 680, 410);
     int title = Label(s, "Title", panel, TopStrip(6, 100), "ARE YOU SURE?", 42, White());
-    int question = Label(s, "Question", panel, At(0.5f, 1, 0, -124, 600, 150), "", 30, Navy(), kMiddleCenter, false,
-                         true);
-    int yes = CaptionButton(s, "ConfirmButton", panel, At(0.5f, 0, -140, 30, 250, 92), "ui_button_red", "YES", 32);
-    int no = CaptionButton(s, "CancelButton", panel, At(0.5f, 0, 140, 30, 250, 92), "ui_button_blue", "NO", 32);
+    int question = Label(s, "Question", panel, At(0.5f, 1, 0, -124, 600, 150), "", 30, Navy(), kMiddleCenter,
+                         false, true);
+    int yes =
+        CaptionButton(s, "ConfirmButton", panel, At(0.5f, 0, -140, 30, 250, 92), "ui_button_red", "YES", 32);
+    int no =
+        CaptionButton(s, "CancelButton", panel, At(0.5f, 0, 140, 30, 250, 92), "ui_button_blue", "NO", 32);
     Popup(s, root, "YesAndNo", panel, Ids({title, question}), Ids({yes, no}), ojson::array(), true);
 }
 
@@ -371,7 +394,9 @@ int AddCanvas(SceneBuilder& s, const std::string& name, int parent, int sortingO
 
 }  // namespace
 
-std::vector<std::string> HowToPlayPages() { return {std::begin(kPages), std::end(kPages)}; }
+std::vector<std::string> HowToPlayPages() {
+    return {std::begin(kPages), std::end(kPages)};
+}
 
 SceneBuilder BuildStartScene() {
     SceneBuilder s;
@@ -435,8 +460,10 @@ void AddMatchMenus(SceneBuilder& s, int canvas, int countDownPanel, int characte
     int panel = Ui(s, "Panel", pausePanel, At(0.5f, 0.5f, 0, -10, 560, 430));
     Img(s, panel, "ui_popup", White(), true, true);
     Label(s, "Title", panel, TopStrip(6, 100), "PAUSED", 46, White());
-    int resume = CaptionButton(s, "ResumeButton", panel, At(0.5f, 0.5f, 0, 0, 360, 100), "ui_button_green", "RESUME", 38);
-    int exit = CaptionButton(s, "ExitButton", panel, At(0.5f, 0.5f, 0, -124, 360, 100), "ui_button_red", "MAIN MENU", 34);
+    int resume = CaptionButton(s, "ResumeButton", panel, At(0.5f, 0.5f, 0, 0, 360, 100), "ui_button_green",
+                               "RESUME", 38);
+    int exit = CaptionButton(s, "ExitButton", panel, At(0.5f, 0.5f, 0, -124, 360, 100), "ui_button_red",
+                             "MAIN MENU", 34);
     {
         auto& p = s.Component(pausePanel, "PauseMenu");
         p["resumeButton"] = resume;

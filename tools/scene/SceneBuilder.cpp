@@ -4,10 +4,18 @@
 
 namespace scenetool {
 
-ojson Vec(float x, float y) { return ojson::array({x, y}); }
-ojson Vec(float x, float y, float z) { return ojson::array({x, y, z}); }
-ojson Vec(V3 v) { return Vec(v.x, v.y, v.z); }
-ojson Rgba(float r, float g, float b, float a) { return ojson::array({r, g, b, a}); }
+ojson Vec(float x, float y) {
+    return ojson::array({x, y});
+}
+ojson Vec(float x, float y, float z) {
+    return ojson::array({x, y, z});
+}
+ojson Vec(V3 v) {
+    return Vec(v.x, v.y, v.z);
+}
+ojson Rgba(float r, float g, float b, float a) {
+    return ojson::array({r, g, b, a});
+}
 
 int SceneBuilder::Add(const std::string& name, int parent, V3 localPosition, float scale) {
     Object o;
@@ -21,12 +29,14 @@ int SceneBuilder::Add(const std::string& name, int parent, V3 localPosition, flo
 }
 
 SceneBuilder::Object& SceneBuilder::operator[](int id) {
-    if (id <= 0 || static_cast<std::size_t>(id) > objects_.size()) throw std::out_of_range("no object " + std::to_string(id));
+    if (id <= 0 || static_cast<std::size_t>(id) > objects_.size())
+        throw std::out_of_range("no object " + std::to_string(id));
     return objects_[static_cast<std::size_t>(id) - 1];
 }
 
 const SceneBuilder::Object& SceneBuilder::Get(int id) const {
-    if (id <= 0 || static_cast<std::size_t>(id) > objects_.size()) throw std::out_of_range("no object " + std::to_string(id));
+    if (id <= 0 || static_cast<std::size_t>(id) > objects_.size())
+        throw std::out_of_range("no object " + std::to_string(id));
     return objects_[static_cast<std::size_t>(id) - 1];
 }
 

@@ -14,8 +14,8 @@
 
 #include "scene/FieldPlan.h"
 #include "scene/GameScene.h"
-#include "scene/MenuScenes.h"
 #include "scene/MatchAnimations.h"
+#include "scene/MenuScenes.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ void Pretty(const ojson& j, int indent, std::string& out) {
     std::string flat = j.dump();
     bool nested = false;
     if (j.is_structured())
-        for (const auto& e : j) nested = nested || (e.is_structured() && !e.empty() && e.size() > 2) || e.is_object();
+        for (const auto& e : j)
+            nested = nested || (e.is_structured() && !e.empty() && e.size() > 2) || e.is_object();
     if (!j.is_structured() || (!nested && flat.size() <= 100)) {
         out += flat;
         return;
@@ -116,11 +117,13 @@ int main(int argc, char** argv) {
 
     scenetool::SceneBuilder scene = scenetool::BuildGameScene(plan);
     if (!WriteJson(root / "scenes" / "Game.json", scene.ToJson())) {
-        std::fprintf(stderr, "bastrow-make-scene: cannot write %s\n", (root / "scenes" / "Game.json").string().c_str());
+        std::fprintf(stderr, "bastrow-make-scene: cannot write %s\n",
+                     (root / "scenes" / "Game.json").string().c_str());
         return 1;
     }
     if (!WriteJson(root / "scenes" / "Start.json", scenetool::BuildStartScene().ToJson())) {
-        std::fprintf(stderr, "bastrow-make-scene: cannot write %s\n", (root / "scenes" / "Start.json").string().c_str());
+        std::fprintf(stderr, "bastrow-make-scene: cannot write %s\n",
+                     (root / "scenes" / "Start.json").string().c_str());
         return 1;
     }
     auto controllers = scenetool::MatchAnimations(plan.bowler);
@@ -131,6 +134,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("wrote scenes/Game.json, scenes/Start.json and %zu controllers in animations/\n", controllers.size());
+    std::printf("wrote scenes/Game.json, scenes/Start.json and %zu controllers in animations/\n",
+                controllers.size());
     return 0;
 }

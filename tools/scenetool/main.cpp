@@ -15,8 +15,8 @@
 #include "app/GameContent.h"
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/scene/SceneFile.h"
 #include "tween/ApplyTweenTransformCommand.h"
@@ -74,8 +74,10 @@ int Check(const std::vector<std::string>& files) {
     for (const auto& f : files) {
         auto r = LoadAsleep(f);
         PrintProblems(r);
-        if (!r.ok || !r.problems.empty()) ++bad;
-        else std::cout << f << ": ok (" << r.objects.size() << " objects)\n";
+        if (!r.ok || !r.problems.empty())
+            ++bad;
+        else
+            std::cout << f << ": ok (" << r.objects.size() << " objects)\n";
     }
     return bad == 0 ? 0 : 1;
 }
@@ -95,10 +97,14 @@ int main(int argc, char** argv) {
     int index = 0;
     std::vector<std::string> rest;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
-        else if (args[i] == "--force") force = true;
-        else if (args[i] == "--index" && i + 1 < args.size()) index = std::atoi(args[++i].c_str());
-        else rest.push_back(args[i]);
+        if (args[i] == "-o" && i + 1 < args.size())
+            out = args[++i];
+        else if (args[i] == "--force")
+            force = true;
+        else if (args[i] == "--index" && i + 1 < args.size())
+            index = std::atoi(args[++i].c_str());
+        else
+            rest.push_back(args[i]);
     }
 
     int code = 0;

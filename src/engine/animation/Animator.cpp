@@ -5,8 +5,8 @@
 
 #include "engine/Archive.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/animation/AnimationFile.h"
 #include "engine/render/Sprite.h"

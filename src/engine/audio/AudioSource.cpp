@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/Archive.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/audio/AudioClip.h"
 
 namespace engine {

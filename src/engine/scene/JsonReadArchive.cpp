@@ -154,7 +154,8 @@ void JsonReadArchive::Field(std::string_view name, Color& v) {
     }
 }
 
-void JsonReadArchive::Reference(std::string_view name, SceneObject*, std::function<void(SceneObject*)> assign) {
+void JsonReadArchive::Reference(std::string_view name, SceneObject*,
+                                std::function<void(SceneObject*)> assign) {
     std::string path;
     const json* j = Member(name, path);
     if (!j) return;

@@ -23,7 +23,7 @@ public:
     struct Result {
         bool ok = false;                    // read and built; problems may still be listed
         std::vector<std::string> problems;  // each "<file>: object \"<name>\" (id <n>) ...: ..."
-        std::vector<SceneObject*> objects;   // in file order
+        std::vector<SceneObject*> objects;  // in file order
     };
 
     // Builds the file's objects into the open scene in one batch, so that OnCreate and OnEnabled

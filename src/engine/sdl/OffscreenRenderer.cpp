@@ -43,7 +43,8 @@ bool OffscreenRenderer::SavePng(const std::string& path) const {
     // A screenshot asked for in a folder that does not exist yet gets the folder.
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty() && !std::filesystem::exists(parent, ec)) std::filesystem::create_directories(parent, ec);
+    if (!parent.empty() && !std::filesystem::exists(parent, ec))
+        std::filesystem::create_directories(parent, ec);
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         Log::Warning("Could not save " + path + ": " + IMG_GetError());
         return false;

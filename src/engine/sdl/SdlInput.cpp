@@ -137,7 +137,8 @@ void SdlInput::Handle(const SDL_Event& e) {
         case SDL_KEYUP:
             if (e.key.repeat == 0) Input::QueueKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
             // Ctrl+V types the clipboard's text, as if it had been typed (into the focused field).
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) PasteClipboard();
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL))
+                PasteClipboard();
             break;
         case SDL_TEXTINPUT:
             Input::QueueText(e.text.text);

@@ -4,8 +4,8 @@
 
 #include "engine/Application.h"
 #include "engine/Component.h"
-#include "engine/SceneObject.h"
 #include "engine/Input.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

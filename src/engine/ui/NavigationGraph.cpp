@@ -13,8 +13,8 @@ bool Contains(const std::vector<std::string>& list, std::string_view name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-bool ReadNames(const nlohmann::json& parent, const char* key, std::vector<std::string>& out, std::string& error,
-               const std::string& where) {
+bool ReadNames(const nlohmann::json& parent, const char* key, std::vector<std::string>& out,
+               std::string& error, const std::string& where) {
     auto it = parent.find(key);
     if (it == parent.end()) return true;
     if (!it->is_array()) {
@@ -64,7 +64,8 @@ std::optional<NavigationGraph> NavigationGraph::Parse(std::string_view json, std
             std::string where = "event \"" + name + "\": ";
             if (!body.is_object()) return fail(where + "must be an object");
             Transition t;
-            if (!ReadNames(body, "hide", t.hide, error, where) || !ReadNames(body, "show", t.show, error, where))
+            if (!ReadNames(body, "hide", t.hide, error, where) ||
+                !ReadNames(body, "show", t.show, error, where))
                 return fail(error);
             if (auto in = body.find("instant"); in != body.end()) {
                 if (!in->is_boolean()) return fail(where + "\"instant\" must be true or false");

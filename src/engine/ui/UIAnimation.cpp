@@ -113,8 +113,8 @@ void UIAnimator::Apply() {
     float s = current_.scaleFrom + (1 - current_.scaleFrom) * e;
     t.SetLocalScale({restScale_.x * s, restScale_.y * s, restScale_.z});
     float away = 1 - e;
-    t.SetLocalPosition({restPosition_.x + current_.moveFrom.x * away, restPosition_.y + current_.moveFrom.y * away,
-                        restPosition_.z});
+    t.SetLocalPosition({restPosition_.x + current_.moveFrom.x * away,
+                        restPosition_.y + current_.moveFrom.y * away, restPosition_.z});
     if (group_) {
         group_->SetAlpha(current_.fade ? e : 1.f);
         // Nothing is pressed on an element on its way out.

@@ -1,8 +1,8 @@
 #include "engine/ui/UIPopup.h"
 
 #include "engine/Archive.h"
-#include "engine/SceneObject.h"
 #include "engine/Input.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -31,8 +31,8 @@ Text* UIPopup::CaptionOf(const Button* b) {
 void UIPopup::Snapshot() {
     // Taken at the first use, before anything has been changed; taken again if the lists
     // were set up after that (objects built in code).
-    if (snapshot_ && authored_.labels.size() == labels.size() && authored_.buttonLabels.size() == buttons.size() &&
-        authored_.imagesActive.size() == images.size())
+    if (snapshot_ && authored_.labels.size() == labels.size() &&
+        authored_.buttonLabels.size() == buttons.size() && authored_.imagesActive.size() == images.size())
         return;
     snapshot_ = true;
     authored_ = Authored{};
@@ -87,16 +87,19 @@ void UIPopup::SetAutoHide(bool autoHide, float delaySeconds) {
 }
 
 Button* UIPopup::GetButton(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < buttons.size() ? buttons[static_cast<std::size_t>(index)]
-                                                                           : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < buttons.size()
+               ? buttons[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 Image* UIPopup::GetImage(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < images.size() ? images[static_cast<std::size_t>(index)]
-                                                                          : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < images.size()
+               ? images[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 Text* UIPopup::GetLabel(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < labels.size() ? labels[static_cast<std::size_t>(index)]
-                                                                          : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < labels.size()
+               ? labels[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 void UIPopup::Show(bool instantAction) {
@@ -105,15 +108,19 @@ void UIPopup::Show(bool instantAction) {
     transition_.Show(sceneObject(), container, showAnimation, instantAction);
 }
 
-void UIPopup::Hide(bool instantAction) { transition_.Hide(sceneObject(), container, hideAnimation, instantAction); }
+void UIPopup::Hide(bool instantAction) {
+    transition_.Hide(sceneObject(), container, hideAnimation, instantAction);
+}
 
-bool UIPopup::IsVisible() const { return transition_.IsVisible(sceneObject()); }
+bool UIPopup::IsVisible() const {
+    return transition_.IsVisible(sceneObject());
+}
 
 void UIPopup::OnButton(int index) {
     if (!IsVisible()) return;
-    Callback callback =
-        index >= 0 && static_cast<std::size_t>(index) < callbacks_.size() ? callbacks_[static_cast<std::size_t>(index)]
-                                                                          : Callback{};
+    Callback callback = index >= 0 && static_cast<std::size_t>(index) < callbacks_.size()
+                            ? callbacks_[static_cast<std::size_t>(index)]
+                            : Callback{};
     // Hide before the callback runs: a callback that shows this popup again must win.
     if (hideOnAnyButton) Hide();
     if (callback) callback();
@@ -124,7 +131,8 @@ void UIPopup::OnEnabled() {
     listenerIds_.clear();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         int index = static_cast<int>(i);
-        listenerIds_.push_back(buttons[i] ? buttons[i]->onClick().AddListener([this, index] { OnButton(index); }) : 0);
+        listenerIds_.push_back(
+            buttons[i] ? buttons[i]->onClick().AddListener([this, index] { OnButton(index); }) : 0);
     }
 }
 

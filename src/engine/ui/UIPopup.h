@@ -33,7 +33,7 @@ public:
     std::vector<Text*> labels;
     std::vector<Button*> buttons;
     std::vector<Image*> images;
-    bool hideOnAnyButton = true;   // a press of a numbered button hides the popup first
+    bool hideOnAnyButton = true;    // a press of a numbered button hides the popup first
     bool hideOnBackButton = false;  // the back key hides it
     bool autoHideAfterShow = false;
     float autoHideAfterShowDelay = 3;  // seconds of unscaled time once fully shown

@@ -8,14 +8,16 @@ void UITransition::EnsureBound(SceneObject& root, SceneObject* container) {
     if (!animator_.bound()) animator_.Bind(root, container);
 }
 
-void UITransition::Show(SceneObject& root, SceneObject* container, const UIAnimation& animation, bool instant) {
+void UITransition::Show(SceneObject& root, SceneObject* container, const UIAnimation& animation,
+                        bool instant) {
     EnsureBound(root, container);
     bool wasVisible = animator_.state() == Visibility::Visible;
     animator_.Show(animation, instant);
     if (!wasVisible && animator_.state() == Visibility::Visible) onShown_.Invoke();
 }
 
-void UITransition::Hide(SceneObject& root, SceneObject* container, const UIAnimation& animation, bool instant) {
+void UITransition::Hide(SceneObject& root, SceneObject* container, const UIAnimation& animation,
+                        bool instant) {
     EnsureBound(root, container);
     bool wasHidden = animator_.state() == Visibility::Hidden;
     animator_.Hide(animation, instant);

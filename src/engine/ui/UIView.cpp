@@ -13,19 +13,29 @@ void UIView::Serialize(Archive& a) {
     a.Field("hideAnimation", hideAnimation);
 }
 
-void UIView::Show(bool instantAction) { transition_.Show(sceneObject(), container, showAnimation, instantAction); }
+void UIView::Show(bool instantAction) {
+    transition_.Show(sceneObject(), container, showAnimation, instantAction);
+}
 
-void UIView::Hide(bool instantAction) { transition_.Hide(sceneObject(), container, hideAnimation, instantAction); }
+void UIView::Hide(bool instantAction) {
+    transition_.Hide(sceneObject(), container, hideAnimation, instantAction);
+}
 
-bool UIView::IsVisible() const { return transition_.IsVisible(sceneObject()); }
+bool UIView::IsVisible() const {
+    return transition_.IsVisible(sceneObject());
+}
 
-void UIView::OnEnabled() { transition_.Enabled(sceneObject(), container); }
+void UIView::OnEnabled() {
+    transition_.Enabled(sceneObject(), container);
+}
 
 void UIView::OnDisabled() {
     // Deactivated by somebody else (a parent, a scene change): hidden at rest.
     transition_.Disabled();
 }
 
-void UIView::Update() { transition_.Step(Time::unscaledFrameTime()); }
+void UIView::Update() {
+    transition_.Step(Time::unscaledFrameTime());
+}
 
 }  // namespace engine::ui

@@ -58,8 +58,8 @@ Text* UiBuilder::Label(SceneObject& parent, const std::string& name, const Box& 
     return label;
 }
 
-Button* UiBuilder::TextButton(SceneObject& parent, const std::string& name, const Box& box, const std::string& label,
-                              const std::string& sprite, int fontSize) {
+Button* UiBuilder::TextButton(SceneObject& parent, const std::string& name, const Box& box,
+                              const std::string& label, const std::string& sprite, int fontSize) {
     Image* image = Panel(parent, name, box, Color::white(), sprite);
     SceneObject& go = image->sceneObject();
     auto* button = go.AddComponent<Button>();

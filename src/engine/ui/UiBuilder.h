@@ -44,8 +44,9 @@ public:
     static Text* Label(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
                        int fontSize, TextAnchor alignment, Color color);
     // A sliced button sprite with a centred label; the label is the button's child "Text".
-    static Button* TextButton(SceneObject& parent, const std::string& name, const Box& box, const std::string& label,
-                              const std::string& sprite = "ui_button_green", int fontSize = 24);
+    static Button* TextButton(SceneObject& parent, const std::string& name, const Box& box,
+                              const std::string& label, const std::string& sprite = "ui_button_green",
+                              int fontSize = 24);
     // A light box with its text and placeholder as children "Text" and "Placeholder".
     static InputField* TextInput(SceneObject& parent, const std::string& name, const Box& box,
                                  const std::string& placeholder,

@@ -203,7 +203,8 @@ TEST_F(OffscreenRenderTest, SavesPng) {
     EXPECT_EQ(back->h, 180);
     SDL_FreeSurface(back);
     // A missing folder is made; a folder that is really a file is an error.
-    const std::string nested = std::string(BASTROW_BINARY_DIR) + "/offscreen-shots/" + std::to_string(::getpid());
+    const std::string nested =
+        std::string(BASTROW_BINARY_DIR) + "/offscreen-shots/" + std::to_string(::getpid());
     std::filesystem::remove_all(nested);
     EXPECT_TRUE(out.SavePng(nested + "/deeper/shot.png"));
     EXPECT_TRUE(std::filesystem::exists(nested + "/deeper/shot.png"));

@@ -24,7 +24,9 @@ protected:
         grid_->padding = {5, 8};
         grid_->fixedRowCount = 3;
     }
-    Image* Row(int i) { return uitest::MakeElement<Image>(list_->sceneObject(), "Row" + std::to_string(i), {0, 0}, {1, 1}); }
+    Image* Row(int i) {
+        return uitest::MakeElement<Image>(list_->sceneObject(), "Row" + std::to_string(i), {0, 0}, {1, 1});
+    }
 
     Canvas* canvas_ = nullptr;
     Image* list_ = nullptr;

@@ -1,8 +1,8 @@
 // A sliced image must survive a scene file: the component entry's own "type" member names the
 // component, so the image's kind goes under another name.
 #include "engine/ComponentRegistry.h"
-#include "engine/SceneObject.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiComponents.h"

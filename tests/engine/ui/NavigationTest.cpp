@@ -58,8 +58,8 @@ protected:
         p->popupName = name;
         p->container = &panel->sceneObject();
         for (int i = 0; i < 2; ++i) {
-            auto* label = uitest::MakeElement<Text>(panel->sceneObject(), "Label" + std::to_string(i), {0, 100.f - 60 * i},
-                                                    {500, 50});
+            auto* label = uitest::MakeElement<Text>(panel->sceneObject(), "Label" + std::to_string(i),
+                                                    {0, 100.f - 60 * i}, {500, 50});
             label->SetText("authored label " + std::to_string(i));
             p->labels.push_back(label);
         }
@@ -115,7 +115,8 @@ TEST(NavigationGraphTest, RejectsMalformedGraphsWithAReason) {
         {"{\"screens\": [\"\"]}", "not a name"},
         {"{\"events\": []}", "\"events\" must map"},
         {"{\"screens\": [\"A\"], \"events\": {\"E\": {\"show\": [\"B\"]}}}", "\"B\" is neither"},
-        {"{\"screens\": [\"A\"], \"events\": {\"E\": {\"show\": [\"A\"], \"instant\": 1}}}", "\"instant\" must"},
+        {"{\"screens\": [\"A\"], \"events\": {\"E\": {\"show\": [\"A\"], \"instant\": 1}}}",
+         "\"instant\" must"},
         {"{\"events\": {\"E\": 3}}", "must be an object"},
     };
     for (const Case& c : cases) {
@@ -293,8 +294,9 @@ TEST_F(NavigationTest, FetchingAgainReturnsThePopupAsAuthored) {
 TEST_F(NavigationTest, EachButtonRunsItsCallbackAfterThePopupStartsHiding) {
     UIPopup* p = Navigation::GetPopup(MakePopup("YesAndNo")->popupName);
     std::vector<std::string> log;
-    p->SetButtonsCallbacks({[&] { log.push_back("confirm:" + std::to_string(static_cast<int>(p->visibility()))); },
-                            [&] { log.push_back("cancel"); }});
+    p->SetButtonsCallbacks(
+        {[&] { log.push_back("confirm:" + std::to_string(static_cast<int>(p->visibility()))); },
+         [&] { log.push_back("cancel"); }});
     p->Show(true);
     p->GetButton(0)->Press();
     ASSERT_EQ(log.size(), 1u);

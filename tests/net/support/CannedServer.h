@@ -11,23 +11,23 @@ namespace nettest {
 // server writes: no reason phrase, a 1xx before the answer, odd phrases.
 class CannedServer {
 public:
-  // path -> the whole response, status line included
-  explicit CannedServer(std::map<std::string, std::string> responses);
-  ~CannedServer();
-  CannedServer(const CannedServer&) = delete;
-  CannedServer& operator=(const CannedServer&) = delete;
+    // path -> the whole response, status line included
+    explicit CannedServer(std::map<std::string, std::string> responses);
+    ~CannedServer();
+    CannedServer(const CannedServer&) = delete;
+    CannedServer& operator=(const CannedServer&) = delete;
 
-  std::string Url(const std::string& path) const;
+    std::string Url(const std::string& path) const;
 
 private:
-  void Run();
-  void Serve(int client);
+    void Run();
+    void Serve(int client);
 
-  std::map<std::string, std::string> responses_;
-  int listenFd_ = -1;
-  int stopPipe_[2] = {-1, -1};
-  int port_ = 0;
-  std::thread thread_;
+    std::map<std::string, std::string> responses_;
+    int listenFd_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    int port_ = 0;
+    std::thread thread_;
 };
 
 }  // namespace nettest

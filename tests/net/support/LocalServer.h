@@ -14,22 +14,22 @@ namespace nettest {
 // destructor waits that long for them at most); 0 closes each after its answer.
 class LocalServer {
 public:
-  explicit LocalServer(std::unique_ptr<httplib::Server> server, bool tls = false, int keepAliveSeconds = 1);
-  ~LocalServer();
-  LocalServer(const LocalServer&) = delete;
-  LocalServer& operator=(const LocalServer&) = delete;
+    explicit LocalServer(std::unique_ptr<httplib::Server> server, bool tls = false, int keepAliveSeconds = 1);
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
 
-  int Port() const { return port_; }
-  // "http(s)://127.0.0.1:<port>" followed by path.
-  std::string Url(const std::string& path = "") const;
+    int Port() const { return port_; }
+    // "http(s)://127.0.0.1:<port>" followed by path.
+    std::string Url(const std::string& path = "") const;
 
-  httplib::Server& Server() { return *server_; }
+    httplib::Server& Server() { return *server_; }
 
 private:
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
-  bool tls_ = false;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    bool tls_ = false;
 };
 
 // A port on 127.0.0.1 where nothing listens (bound for a moment, then released).

@@ -9,9 +9,9 @@
 #include "BundleServer.h"
 #include "TestArchive.h"
 #include "engine/Application.h"
-#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -47,7 +47,8 @@ protected:
         BundleFixture::SetUp();
         net::HttpClient::SetNoProxy(true);
         engine::Application::AddHook(engine::FrameStage::Network, [] { net::HttpClient::Pump(); });
-        loads_ = engine::SceneManager::sceneLoaded.Subscribe([this](const std::string& n) { loaded.push_back(n); });
+        loads_ = engine::SceneManager::sceneLoaded.Subscribe(
+            [this](const std::string& n) { loaded.push_back(n); });
     }
     void TearDown() override {
         engine::SceneManager::sceneLoaded.Unsubscribe(loads_);
@@ -56,9 +57,8 @@ protected:
 
     // Opens the start-up scene with a loader for url; its Start runs on the next frame.
     AssetBundleSceneLoader* OpenLoader(const std::string& url) {
-        engine::SceneManager::Register(kLoaderScene, [url](engine::Scene&) {
-            Velloran::Bastrow::BuildAssetBundleLoaderScene(url);
-        });
+        engine::SceneManager::Register(
+            kLoaderScene, [url](engine::Scene&) { Velloran::Bastrow::BuildAssetBundleLoaderScene(url); });
         EXPECT_TRUE(engine::SceneManager::LoadSceneNow(kLoaderScene));
         return engine::FindFirst<AssetBundleSceneLoader>();
     }
@@ -66,7 +66,8 @@ protected:
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name(); }
 
     // Frames, with the network given a moment between them, until done() holds.
-    static bool Drive(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    static bool Drive(const std::function<bool()>& done,
+                      std::chrono::seconds limit = std::chrono::seconds(20)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -120,7 +121,8 @@ TEST_F(AssetBundleSceneLoaderTest, FailedDownloadsAreLoggedAndLeaveTheLoadingScr
     };
     const std::vector<Case> cases = {
         {"no such bundle", [](BundleServer&) {}, "404 Not Found"},
-        {"a server error", [](BundleServer& s) { s.Serve("/bundle", GoodBundle(), 500); }, "500 Internal Server Error"},
+        {"a server error", [](BundleServer& s) { s.Serve("/bundle", GoodBundle(), 500); },
+         "500 Internal Server Error"},
         {"a corrupt archive",
          [](BundleServer& s) { s.Serve("/bundle", GoodBundle().substr(0, 60) + std::string(200, 'x')); },
          "the bundle cannot be opened"},
@@ -178,7 +180,8 @@ TEST_F(AssetBundleSceneLoaderTest, TheLoadingScreenShowsHowMuchHasArrived) {
     const std::size_t half = bundle.size() / 2;
     const float fraction = static_cast<float>(static_cast<double>(half) / static_cast<double>(bundle.size()));
 
-    const int percent = static_cast<int>(static_cast<double>(half) / static_cast<double>(bundle.size()) * 100);
+    const int percent =
+        static_cast<int>(static_cast<double>(half) / static_cast<double>(bundle.size()) * 100);
 
     ASSERT_TRUE(Drive([&] { return screen->progress() >= fraction - 1e-6f; }));
     Frames(5);  // the server holds the rest back: the screen stays where it is
@@ -203,7 +206,8 @@ TEST_F(AssetBundleSceneLoaderTest, ADownloadLargerThanTheLimitIsStopped) {
 }
 
 TEST_F(AssetBundleSceneLoaderTest, LoadAssetBundleSceneReplacesTheOpenScenesAtTheEndOfTheFrame) {
-    engine::SceneManager::Register("PlainTarget", [](engine::Scene&) { engine::SceneObject::Create("Target"); });
+    engine::SceneManager::Register("PlainTarget",
+                                   [](engine::Scene&) { engine::SceneObject::Create("Target"); });
     AssetBundleSceneLoader* loader = OpenLoader(server.Url("/none"));
     loader->LoadAssetBundleScene("PlainTarget");
     EXPECT_EQ(ActiveScene(), kLoaderScene);

@@ -4,9 +4,9 @@
 
 #include "BundleFixture.h"
 #include "TestArchive.h"
-#include "engine/SceneObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Sprite.h"
 
 namespace bundletest {
@@ -47,7 +47,8 @@ TEST_F(AssetBundleTest, AGoodBundleMakesItsScenesAndImagesAvailable) {
     const AssetBundle& b = *loaded.bundle;
     EXPECT_EQ(b.name(), "good");
     EXPECT_EQ(b.version(), "7");
-    EXPECT_EQ(b.GetAllScenePaths(), (std::vector<std::string>{"scenes/BundleOne.json", "scenes/BundleTwo.json"}));
+    EXPECT_EQ(b.GetAllScenePaths(),
+              (std::vector<std::string>{"scenes/BundleOne.json", "scenes/BundleTwo.json"}));
     EXPECT_EQ(b.files(), (std::vector<std::string>{"bundle.json", "notes/readme.txt", "scenes/BundleOne.json",
                                                    "scenes/BundleTwo.json", "sprites/flag.png"}));
     EXPECT_EQ(ReadFile(b.PathOf("notes/readme.txt")), "hello");
@@ -72,7 +73,8 @@ TEST_F(AssetBundleTest, AGoodBundleMakesItsScenesAndImagesAvailable) {
 TEST_F(AssetBundleTest, ZipArchivesAndPlainTarsAreReadToo) {
     for (ArchiveFormat format : {ArchiveFormat::Zip, ArchiveFormat::Tar}) {
         auto loaded = AssetBundle::LoadFromMemory(MakeArchive(
-            {{"bundle.json", Manifest({"scenes/Zipped.json"})}, {"scenes/Zipped.json", SceneWithObject("Z")}}, format));
+            {{"bundle.json", Manifest({"scenes/Zipped.json"})}, {"scenes/Zipped.json", SceneWithObject("Z")}},
+            format));
         ASSERT_TRUE(loaded.bundle) << loaded.error;
         EXPECT_EQ(loaded.bundle->GetAllScenePaths(), std::vector<std::string>{"scenes/Zipped.json"});
     }
@@ -113,7 +115,9 @@ TEST_F(AssetBundleTest, UnsafeOrBrokenArchivesAreRefusedAndLeaveNothingBehind) {
     const std::vector<Refused> cases = {
         {"an absolute path", {manifest, scene, {"/tmp/bastrow-absolute.txt", "x"}}, "unsafe entry path"},
         {"a parent folder", {manifest, scene, {"../../escape.txt", "x"}}, "unsafe entry path"},
-        {"a parent folder further in", {manifest, scene, {"scenes/../../escape.txt", "x"}}, "unsafe entry path"},
+        {"a parent folder further in",
+         {manifest, scene, {"scenes/../../escape.txt", "x"}},
+         "unsafe entry path"},
         {"a backslash", {manifest, scene, {"..\\escape.txt", "x"}}, "unsafe entry path"},
         {"a symbolic link", {manifest, scene, {"link", "/etc/passwd", Kind::Symlink}}, "is a link"},
         {"a symbolic link used as a folder",
@@ -126,13 +130,21 @@ TEST_F(AssetBundleTest, UnsafeOrBrokenArchivesAreRefusedAndLeaveNothingBehind) {
         {"a file where a folder is", {manifest, {"scenes", "x"}, scene}, "clashes"},
         {"no manifest", {scene}, "no bundle.json"},
         {"a manifest that is not JSON", {{"bundle.json", "{format"}, scene}, "not a JSON object"},
-        {"another format", {{"bundle.json", R"({"format": 2, "name": "n", "scenes": []})"}, scene}, "\"format\""},
+        {"another format",
+         {{"bundle.json", R"({"format": 2, "name": "n", "scenes": []})"}, scene},
+         "\"format\""},
         {"no name", {{"bundle.json", R"({"format": 1, "scenes": []})"}, scene}, "\"name\""},
-        {"a scene it does not hold", {{"bundle.json", Manifest({"scenes/Missing.json"})}, scene}, "Missing.json"},
+        {"a scene it does not hold",
+         {{"bundle.json", Manifest({"scenes/Missing.json"})}, scene},
+         "Missing.json"},
         {"a scene outside it", {{"bundle.json", Manifest({"../S.json"})}, scene}, "not a path inside"},
-        {"a scene that is no scene file", {{"bundle.json", Manifest({"notes.txt"})}, {"notes.txt", "x"}}, "notes.txt"},
+        {"a scene that is no scene file",
+         {{"bundle.json", Manifest({"notes.txt"})}, {"notes.txt", "x"}},
+         "notes.txt"},
         {"two scenes of one name",
-         {{"bundle.json", Manifest({"scenes/S.json", "more/S.json"})}, scene, {"more/S.json", SceneWithObject("T")}},
+         {{"bundle.json", Manifest({"scenes/S.json", "more/S.json"})},
+          scene,
+          {"more/S.json", SceneWithObject("T")}},
          "two scenes"},
     };
     for (const Refused& c : cases) {
@@ -147,8 +159,9 @@ TEST_F(AssetBundleTest, UnsafeOrBrokenArchivesAreRefusedAndLeaveNothingBehind) {
 }
 
 TEST_F(AssetBundleTest, BytesThatAreNoArchiveAreRefused) {
-    for (const std::string& bytes : {std::string(), std::string("this is not an archive at all, only some text"),
-                                     MakeArchive({{"bundle.json", Manifest({})}}).substr(0, 40)}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("this is not an archive at all, only some text"),
+          MakeArchive({{"bundle.json", Manifest({})}}).substr(0, 40)}) {
         auto loaded = AssetBundle::LoadFromMemory(bytes);
         EXPECT_FALSE(loaded.bundle);
         EXPECT_NE(loaded.error.find("cannot be opened"), std::string::npos) << loaded.error;

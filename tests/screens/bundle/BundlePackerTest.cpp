@@ -33,7 +33,8 @@ TEST_F(BundlePackerTest, APackedFolderLoadsWithItsScenesInTheGivenOrder) {
     Write("scenes/PackedA.json", R"({"objects": [{"id": 1, "name": "A"}]})");
     Write("art/picture.txt", "not really a picture");
     bundles::BundleContents c = Contents();
-    EXPECT_EQ(bundles::DefaultScenes(c.files), (std::vector<std::string>{"scenes/PackedA.json", "scenes/PackedB.json"}));
+    EXPECT_EQ(bundles::DefaultScenes(c.files),
+              (std::vector<std::string>{"scenes/PackedA.json", "scenes/PackedB.json"}));
     c.scenes = {"scenes/PackedB.json", "scenes/PackedA.json"};
 
     std::string archive, again, error;
@@ -62,9 +63,18 @@ TEST_F(BundlePackerTest, ContentsTheGameWouldRefuseAreNotPacked) {
     const std::vector<Case> cases = {
         {"no name", [](auto& c) { c.name.clear(); }, "needs a name"},
         {"a missing scene", [](auto& c) { c.scenes = {"scenes/Gone.json"}; }, "not one of the files"},
-        {"a scene that is not one", [](auto& c) { c.scenes = {"scenes/NotAScene.json"}; }, "not a scene file"},
-        {"an unsafe path", [](auto& c) { c.files.push_back({"../up.txt", "x"}); }, "not a plain relative path"},
-        {"a manifest of its own", [](auto& c) { c.files.push_back({"bundle.json", "{}"}); }, "written by the packer"},
+        {"a scene that is not one", [](auto& c) { c.scenes = {"scenes/NotAScene.json"}; },
+         "not a scene file"},
+        {"an unsafe path",
+         [](auto& c) {
+             c.files.push_back({"../up.txt", "x"});
+         },
+         "not a plain relative path"},
+        {"a manifest of its own",
+         [](auto& c) {
+             c.files.push_back({"bundle.json", "{}"});
+         },
+         "written by the packer"},
         {"a file twice", [](auto& c) { c.files.push_back(c.files.front()); }, "appears twice"},
     };
     for (const Case& k : cases) {

@@ -61,7 +61,8 @@ std::string MakeArchive(const std::vector<TestEntry>& entries, ArchiveFormat for
                 break;
         }
         if (archive_write_header(a, entry) < ARCHIVE_WARN) throw std::runtime_error(archive_error_string(a));
-        if (e.kind == TestEntry::Kind::File && !e.data.empty()) archive_write_data(a, e.data.data(), e.data.size());
+        if (e.kind == TestEntry::Kind::File && !e.data.empty())
+            archive_write_data(a, e.data.data(), e.data.size());
         archive_entry_free(entry);
     }
     archive_write_close(a);

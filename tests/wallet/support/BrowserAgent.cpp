@@ -36,7 +36,8 @@ std::string BrowserAgent::DenyAuthorization(const std::string& pageUrl) {
     return Post("/oauth/authorize", q);
 }
 
-std::string BrowserAgent::SignUpGuest(const std::string& pageUrl, const std::string& name, const std::string& email) {
+std::string BrowserAgent::SignUpGuest(const std::string& pageUrl, const std::string& name,
+                                      const std::string& email) {
     auto q = ZindlesSDK::URIParser::ParseURI(pageUrl);
     q["action"] = "signup";
     q["display_name"] = name;

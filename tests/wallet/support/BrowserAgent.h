@@ -18,7 +18,8 @@ public:
     // Creates an account for the guest on the sign-up page at pageUrl.
     std::string SignUpGuest(const std::string& pageUrl, const std::string& name, const std::string& email);
     // "approve", "decline" or "cancel" on a transfer page; a user's page signs in with email.
-    std::string OnTransferPage(const std::string& pageUrl, const std::string& action, const std::string& email = "");
+    std::string OnTransferPage(const std::string& pageUrl, const std::string& action,
+                               const std::string& email = "");
 
     // The status of the last post and every authorization code seen in a redirect.
     int lastStatus = 0;

@@ -56,8 +56,19 @@ DevServices::DevServices(const std::filesystem::path& dir) : dir_(dir) {
     configFile_ = dir / "local.conf";
     const std::string data = (dir / "dev-services.sqlite3").string();
     const std::string conf = configFile_.string();
-    std::vector<std::string> args = {BASTROW_DEV_SERVICES, "--port", "0", "--data", data, "--config-out", conf,
-                                     "--test-control", "--quiet", "--threads", "4", "--demo-password", kPassword};
+    std::vector<std::string> args = {BASTROW_DEV_SERVICES,
+                                     "--port",
+                                     "0",
+                                     "--data",
+                                     data,
+                                     "--config-out",
+                                     conf,
+                                     "--test-control",
+                                     "--quiet",
+                                     "--threads",
+                                     "4",
+                                     "--demo-password",
+                                     kPassword};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -124,10 +135,12 @@ std::string DevServices::Config(const std::string& key) const {
     return it == config_.end() ? std::string() : it->second;
 }
 
-httplib::Client& DevServices::Http() { return *http_; }
+httplib::Client& DevServices::Http() {
+    return *http_;
+}
 
-void DevServices::AddFault(const std::string& route, const std::string& kind, int status, int count, int delayMs,
-                           std::optional<std::string> replyBody) {
+void DevServices::AddFault(const std::string& route, const std::string& kind, int status, int count,
+                           int delayMs, std::optional<std::string> replyBody) {
     nlohmann::json body = {{"route", route}, {"kind", kind}, {"count", count}};
     if (status) body["status"] = status;
     if (delayMs) body["delayMs"] = delayMs;
@@ -135,7 +148,9 @@ void DevServices::AddFault(const std::string& route, const std::string& kind, in
     Json(http_->Post("/test-control/faults", body.dump(), "application/json"), "add fault");
 }
 
-void DevServices::ClearFaults() { Json(http_->Delete("/test-control/faults"), "clear faults"); }
+void DevServices::ClearFaults() {
+    Json(http_->Delete("/test-control/faults"), "clear faults");
+}
 
 std::vector<std::map<std::string, std::string>> DevServices::Accounts() {
     nlohmann::json all = Json(http_->Get("/test-control/accounts"), "accounts");
@@ -152,7 +167,8 @@ std::map<std::string, std::string> DevServices::AccountOf(const std::string& ema
 
 void DevServices::SetBalance(const std::string& address, long long zindles, long long rewardAmount) {
     nlohmann::json body = {{"zindles", zindles}, {"rewardAmount", rewardAmount}};
-    Json(http_->Post("/test-control/accounts/" + address + "/balance", body.dump(), "application/json"), "balance");
+    Json(http_->Post("/test-control/accounts/" + address + "/balance", body.dump(), "application/json"),
+         "balance");
 }
 
 std::map<std::string, std::string> DevServices::Request(const std::string& id) {

@@ -36,8 +36,8 @@ public:
 
     // Test controls. A fault (kind "status", "delay", "drop" or "malformed") applies to the
     // next `count` calls of the route; body (JSON text) replaces a status reply's body.
-    void AddFault(const std::string& route, const std::string& kind, int status = 0, int count = 1, int delayMs = 0,
-                  std::optional<std::string> body = std::nullopt);
+    void AddFault(const std::string& route, const std::string& kind, int status = 0, int count = 1,
+                  int delayMs = 0, std::optional<std::string> body = std::nullopt);
     void ClearFaults();
     // Every account as {address, zindles, rewardAmount, userId, email, isGuest} (JSON text values).
     std::vector<std::map<std::string, std::string>> Accounts();

@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-
 #include "engine/Application.h"
 #include "engine/Configuration.h"
 #include "engine/SecretStore.h"
@@ -30,7 +29,8 @@ std::unique_ptr<DevServices>& TheServices() {
 }
 
 std::filesystem::path MakeTempDir(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
     return pattern;
 }
@@ -66,7 +66,8 @@ void WalletFixture::SetUp() {
 
     ZindlesSDK::WalletExchange::SetObserver([this](const net::HttpRequest& r) {
         SentRequest s{r.Url(), r.Body(), r.Headers()};
-        if (auto a = s.headers.find("Authorization"); a != s.headers.end()) RememberSecret(AfterBearer(a->second));
+        if (auto a = s.headers.find("Authorization"); a != s.headers.end())
+            RememberSecret(AfterBearer(a->second));
         sent.push_back(std::move(s));
     });
     ZindlesSDK::ZindlesWebView::SetViewFactory([this]() -> std::unique_ptr<webview::WebView> {
@@ -109,7 +110,8 @@ void WalletFixture::TearDown() {
 }
 
 DevServices& WalletFixture::Services() {
-    if (!TheServices()) TheServices() = std::make_unique<DevServices>(MakeTempDir("bastrow-wallet-services-"));
+    if (!TheServices())
+        TheServices() = std::make_unique<DevServices>(MakeTempDir("bastrow-wallet-services-"));
     return *TheServices();
 }
 
@@ -153,7 +155,9 @@ void WalletFixture::SignInAsUser(const std::string& email) {
     ASSERT_TRUE(Z().session->DoesHaveRefreshToken());
 }
 
-std::string WalletFixture::Stored(std::string_view key) { return engine::SecretStore::Get(key); }
+std::string WalletFixture::Stored(std::string_view key) {
+    return engine::SecretStore::Get(key);
+}
 
 void WalletFixture::RememberSecret(const std::string& value) {
     // Short values would match ordinary text by chance; the service's are long.
@@ -162,7 +166,8 @@ void WalletFixture::RememberSecret(const std::string& value) {
 
 void WalletFixture::SampleSecrets() {
     using ZindlesSDK::Constants;
-    for (auto key : {Constants::REFRESH_TOKEN_KEY, Constants::GUEST_TOKEN_KEY, Constants::GUEST_FIREBASE_TOKEN})
+    for (auto key :
+         {Constants::REFRESH_TOKEN_KEY, Constants::GUEST_TOKEN_KEY, Constants::GUEST_FIREBASE_TOKEN})
         RememberSecret(engine::SecretStore::Get(key));
     if (ZindlesSDK::Zindles::Instance && Z().session) RememberSecret(Z().session->AccessToken());
     for (const auto& r : sent) {
@@ -219,7 +224,8 @@ void WalletFixture::ExpectOneAnswer(const Answers& answers) {
 std::vector<webview::HeadlessWebView*> WalletFixture::LiveViews() const {
     std::vector<webview::HeadlessWebView*> out;
     for (auto* page : engine::FindAll<ZindlesSDK::ZindlesWebView>(true))
-        if (auto* v = dynamic_cast<webview::HeadlessWebView*>(page->view()); v && !page->IsDestroyed()) out.push_back(v);
+        if (auto* v = dynamic_cast<webview::HeadlessWebView*>(page->view()); v && !page->IsDestroyed())
+            out.push_back(v);
     return out;
 }
 

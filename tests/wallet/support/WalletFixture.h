@@ -75,7 +75,8 @@ protected:
     ZindlesSDK::Zindles& Z() { return *ZindlesSDK::Zindles::Instance; }
 
     // Frames until done() holds; false when the limit passed first.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool RunUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Frames until nothing is in flight, then a few more: whatever was going to answer has.
     void Settle();
     // Waits for the call's first answer, settles, and expects exactly that one.
