@@ -17,6 +17,8 @@ struct HttpRequest::Transfer {
     curl_slist* headers = nullptr;
     std::string phrase;  // reason phrase of the latest status line
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool loopbackBase = false;     // the request's own URL is plain HTTP to this machine
+    bool refusedRedirect = false;  // a redirect led to plain HTTP where it may not go
 
     ~Transfer() { curl_slist_free_all(headers); }
 };
@@ -52,7 +54,41 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+bool IsLoopbackAddress(std::string_view ip) {
+    return ip.starts_with("127.") || ip == "::1" || ip.starts_with("::ffff:127.");
+}
+
+// Plain HTTP in the URL, to a loopback host named by address or as localhost.
+bool IsLoopbackHttpUrl(std::string_view url) {
+    if (!url.starts_with("http://")) return false;
+    std::string_view host = url.substr(7);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (host.find('@') != std::string_view::npos) return false;
+    if (host.starts_with('[')) return host.substr(0, host.find(']') + 1) == "[::1]";
+    host = host.substr(0, host.find(':'));
+    return host == "localhost" || IsLoopbackAddress(host);
+}
+
+// Runs before each request goes out, the first and every redirected one.
+int CheckRedirectHop(void* user, char* primaryIp, char*, int, int) {
+    auto* request = static_cast<HttpRequest*>(user);
+    return request->AllowsHop(primaryIp) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
 }  // namespace
+
+bool HttpRequest::AllowsHop(const char* primaryIp) {
+    if (!transfer_ || !transfer_->easy) return true;
+    long redirects = 0;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (redirects == 0) return true;
+    const char* scheme = nullptr;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_SCHEME, &scheme);
+    const bool plain = scheme && EqualsIgnoreCase(scheme, "http");
+    if (!plain || (transfer_->loopbackBase && primaryIp && IsLoopbackAddress(primaryIp))) return true;
+    transfer_->refusedRedirect = true;
+    return false;
+}
 
 HttpRequest::HttpRequest(std::string url, std::optional<std::string> body,
                          std::map<std::string, std::string> headers)
@@ -87,6 +123,9 @@ void HttpRequest::Send() {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer_->phrase);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(timeout_.count(), 0)));
+    transfer_->loopbackBase = IsLoopbackHttpUrl(url_);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CheckRedirectHop);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
 
     curl_slist* list = nullptr;
     for (const auto& [name, value] : headers_) {
@@ -103,6 +142,11 @@ void HttpRequest::Send() {
             list = curl_slist_append(list, "Content-Type: application/json");
         // Nor wait for a "100 Continue" on larger bodies, unless the caller asks for it.
         if (!HasHeader(headers_, "Expect")) list = curl_slist_append(list, "Expect:");
+        // One send, one request at the server: on a kept-alive connection that turns out closed
+        // before any reply byte, libcurl would send the body again on a new one, and the server
+        // may have acted on the first. A POST gets a connection of its own, closed after it.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
@@ -138,7 +182,9 @@ void HttpRequest::Finish(int transportResult) {
     } else {
         status_ = 0;
         response_.clear();
-        error_ = transfer_->errorBuffer[0] != '\0' ? transfer_->errorBuffer : curl_easy_strerror(result);
+        error_ = transfer_->refusedRedirect          ? "Redirect to plain HTTP refused"
+                 : transfer_->errorBuffer[0] != '\0' ? transfer_->errorBuffer
+                                                     : curl_easy_strerror(result);
         if (error_.empty()) error_ = "HTTP transfer failed";
     }
     multi.Remove(easy);

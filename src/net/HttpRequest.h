@@ -10,8 +10,10 @@
 namespace net {
 
 // One HTTP exchange on the shared transfer engine (HttpClient). POST when a body is
-// present, GET otherwise. Send() only queues the transfer; HttpClient::Pump(), once
-// per frame, moves it along, so nothing here ever blocks the frame.
+// present, GET otherwise. A POST is sent exactly once, on a connection of its own: a lost
+// reply is a transport error, never a silent second send. Redirects are followed to HTTPS,
+// and to plain HTTP only on this machine when the request began there. Send() only queues the transfer;
+// HttpClient::Pump(), once per frame, moves it along, so nothing here ever blocks the frame.
 //
 // Not copyable or movable: the transfer engine holds its address while it is in
 // flight. Keep it in a std::unique_ptr or std::shared_ptr.
@@ -53,6 +55,10 @@ public:
     const std::string& Url() const { return url_; }
     const std::optional<std::string>& Body() const { return body_; }
     const std::map<std::string, std::string>& Headers() const { return headers_; }
+
+    // Internal: whether the transfer may go on to the server at primaryIp (after a redirect,
+    // only HTTPS, or plain HTTP to this machine when the request itself began there).
+    bool AllowsHop(const char* primaryIp);
 
 private:
     friend class CurlMulti;
