@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/ScriptedBatsman.h"
+#include "app/WebViewPlacement.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -42,6 +43,7 @@ void MatchRunner::OpenBackends() {
         return;
     }
     window_->InstallHooks();
+    pages_ = std::make_unique<WebViewPlacement>(window_->handle());
     engine::sdl::SdlMixerAudio::Install(false);
 }
 

@@ -13,6 +13,7 @@ class Window;
 namespace app {
 
 class ScriptedBatsman;
+class WebViewPlacement;
 
 class MatchRunner {
 public:
@@ -47,6 +48,7 @@ private:
 
     Options options_;
     std::unique_ptr<engine::sdl::Window> window_;
+    std::unique_ptr<WebViewPlacement> pages_;
     std::unique_ptr<ScriptedBatsman> batsman_;
     std::function<bool()> finished_;
     int lastBalls_ = 0;

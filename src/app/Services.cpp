@@ -15,6 +15,7 @@
 #include "net/Json.h"
 #include "playfab/PlayFabClientAPI.h"
 #include "wallet/ZindlesInit.h"
+#include "webview/WebView.h"
 
 namespace app {
 
@@ -26,6 +27,8 @@ Services::Services(bool waitForNetwork) : events_(std::make_unique<Velloran::Bri
             net::HttpClient::Pump();
         }
         PlayFab::PlayFabClientAPI::Update();
+        // The web pages' own work goes on between pages too: a closed page's window goes.
+        webview::WebView::PumpSessions();
     });
 
     // The start-up scene places both; a run that opens on another scene gets them here. The

@@ -13,7 +13,7 @@ namespace app {
 // The objects that serve the whole run, placed as the first scene places them: ZindlesInit
 // (which creates the wallet client) and the service bridge, both against the configured
 // services, and the advertising controller over the house ads; and the per-frame network
-// pumps they need. While it lives it also notes the
+// pumps they need (HTTP, and the web pages' window-system work). While it lives it also notes the
 // bridge's login and balance events for the run report.
 class Services {
 public:

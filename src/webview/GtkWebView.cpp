@@ -1,9 +1,11 @@
 #include "webview/GtkWebView.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -83,6 +85,41 @@ bool StartSession(std::string& error) {
     return true;
 }
 
+// GLib's main context hands out one event per iteration. All that is pending
+// runs each frame, so that typing and page loads keep up, but within a budget,
+// so that a busy page cannot stall the game.
+void PumpMainContext() {
+    constexpr auto kBudget = std::chrono::microseconds(1500);
+    const auto start = std::chrono::steady_clock::now();
+    while (g_main_context_iteration(nullptr, FALSE)) {
+        if (std::chrono::steady_clock::now() - start >= kBudget) break;
+    }
+}
+
+// Unmaps and destroys sit in the connection's buffer until something flushes
+// it: without this a closed page stays on the screen.
+void FlushDisplay() {
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
+}
+
+// A fresh X server timestamp for focus requests: one older than the last focus
+// change is ignored, and a window manager keeps focus from a stale one.
+guint32 ServerTime(GdkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_WINDOW(window)) return gdk_x11_get_server_time(window);
+#endif
+    return GDK_CURRENT_TIME;
+}
+
+Rect Intersection(const Rect& a, const Rect& b) {
+    const int x = std::max(a.x, b.x);
+    const int y = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= x || bottom <= y) return Rect{x, y, 0, 0};
+    return Rect{x, y, right - x, bottom - y};
+}
+
 Rect MonitorArea() {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -111,7 +148,12 @@ std::string CommittedUrl(WebKitWebView* view) {
 struct GtkWebView::Impl {
     GtkWebView* owner = nullptr;
     GtkWidget* window = nullptr;
+    // Holds the page at its full size while the window shows only the part of
+    // it that lies over the game (a page sliding in).
+    GtkWidget* layout = nullptr;
     WebKitWebView* view = nullptr;
+    // The game's window, which the page stacks over and gives the keyboard back to.
+    GdkWindow* parent = nullptr;
     GCancellable* cancellable = nullptr;
     std::deque<std::function<void()>> events;
     std::string currentUrl;
@@ -121,6 +163,11 @@ struct GtkWebView::Impl {
     bool loadFailed = false;
     bool windowShown = false;
     Rect appliedSize{};
+    Rect appliedPage{};
+
+    void MapWindow();
+    void UnmapWindow();
+    void StackOverParent();
 
     void Queue(std::function<void()> event) { events.push_back(std::move(event)); }
 
@@ -354,7 +401,6 @@ std::unique_ptr<GtkWebView> GtkWebView::Create(std::string& error) {
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
     gtk_window_set_skip_pager_hint(window, TRUE);
-    gtk_window_set_keep_above(window, TRUE);
 
     impl->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(TheSession().context));
     WebKitSettings* settings = webkit_web_view_get_settings(impl->view);
@@ -362,8 +408,14 @@ std::unique_ptr<GtkWebView> GtkWebView::Create(std::string& error) {
     // even from a script; no page gets a second window.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
-    gtk_container_add(GTK_CONTAINER(impl->window), GTK_WIDGET(impl->view));
+    impl->layout = gtk_layout_new(nullptr, nullptr);
+    gtk_layout_put(GTK_LAYOUT(impl->layout), GTK_WIDGET(impl->view), 0, 0);
+    gtk_container_add(GTK_CONTAINER(impl->window), impl->layout);
     gtk_widget_show(GTK_WIDGET(impl->view));
+    gtk_widget_show(impl->layout);
+
+    // From now on GLib's context runs every frame, views or none.
+    RegisterSessionPump(&PumpMainContext);
 
     Impl* raw = impl.get();
     std::unique_ptr<GtkWebView> created(new GtkWebView(MonitorArea(), std::move(impl)));
@@ -376,11 +428,15 @@ GtkWebView::GtkWebView(const Rect& hostArea, std::unique_ptr<Impl> impl)
     : WebView(hostArea), impl_(std::move(impl)) {}
 
 GtkWebView::~GtkWebView() {
+    // A page destroyed while shown gives the keyboard back like one that hides.
+    impl_->UnmapWindow();
     g_cancellable_cancel(impl_->cancellable);
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(impl_->window), impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     gtk_widget_destroy(impl_->window);
+    FlushDisplay();
+    if (impl_->parent != nullptr) g_object_unref(impl_->parent);
     g_object_unref(impl_->cancellable);
 }
 
@@ -398,30 +454,71 @@ void GtkWebView::RunScript(const std::string& script, ScriptHandler done) {
                                         new Impl::ScriptCall{impl_.get(), std::move(done)});
 }
 
+void GtkWebView::Impl::StackOverParent() {
+#ifdef GDK_WINDOWING_X11
+    const std::uint64_t xid = WebView::ParentWindow();
+    GdkDisplay* display = gtk_widget_get_display(window);
+    if (xid == 0 || !GDK_IS_X11_DISPLAY(display)) return;
+    if (parent != nullptr && gdk_x11_window_get_xid(parent) == static_cast<Window>(xid)) return;
+    if (parent != nullptr) g_object_unref(parent);
+    parent = gdk_x11_window_foreign_new_for_display(display, static_cast<Window>(xid));
+    // Transient for the game: above it, not above every other application.
+    if (parent != nullptr) gdk_window_set_transient_for(gtk_widget_get_window(window), parent);
+#endif
+}
+
+void GtkWebView::Impl::MapWindow() {
+    gtk_widget_realize(window);
+    StackOverParent();
+    GdkWindow* own = gtk_widget_get_window(window);
+    const guint32 time = ServerTime(own);
+    gtk_window_present_with_time(GTK_WINDOW(window), time);
+    // A first present only maps; the keyboard goes to the page as it opens, so
+    // that typing and Escape work without a click into it.
+    gdk_window_focus(own, time);
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+    windowShown = true;
+}
+
+void GtkWebView::Impl::UnmapWindow() {
+    if (!windowShown) return;
+    windowShown = false;
+    const bool hadFocus = gtk_window_is_active(GTK_WINDOW(window)) != FALSE;
+    const guint32 time = hadFocus && parent != nullptr ? ServerTime(gtk_widget_get_window(window)) : 0;
+    gtk_widget_hide(window);
+    // The keyboard goes back to the game, unless the player had moved it elsewhere.
+    if (hadFocus && parent != nullptr) gdk_window_focus(parent, time);
+    FlushDisplay();
+}
+
 void GtkWebView::Apply(const Placement& placement) {
-    GtkWindow* window = GTK_WINDOW(impl_->window);
-    if (!placement.mapped) {
-        if (impl_->windowShown) gtk_widget_hide(impl_->window);
-        impl_->windowShown = false;
+    // Only the part over the host area shows: a sliding page enters over the
+    // game instead of across whatever lies below it.
+    const Rect visible = Intersection(placement.frame, placement.area);
+    if (!placement.mapped || visible.width <= 0 || visible.height <= 0) {
+        impl_->UnmapWindow();
         return;
     }
-    const int width = std::max(1, placement.frame.width);
-    const int height = std::max(1, placement.frame.height);
-    if (impl_->appliedSize.width != width || impl_->appliedSize.height != height) {
-        gtk_window_set_default_size(window, width, height);
-        gtk_window_resize(window, width, height);
-        impl_->appliedSize = Rect{0, 0, width, height};
+    GtkWindow* window = GTK_WINDOW(impl_->window);
+    const Rect page{placement.frame.x - visible.x, placement.frame.y - visible.y,
+                    std::max(1, placement.frame.width), std::max(1, placement.frame.height)};
+    if (!(impl_->appliedPage == page)) {
+        gtk_widget_set_size_request(GTK_WIDGET(impl_->view), page.width, page.height);
+        gtk_layout_move(GTK_LAYOUT(impl_->layout), GTK_WIDGET(impl_->view), page.x, page.y);
+        impl_->appliedPage = page;
     }
-    gtk_window_move(window, placement.frame.x, placement.frame.y);
+    if (impl_->appliedSize.width != visible.width || impl_->appliedSize.height != visible.height) {
+        gtk_window_set_default_size(window, visible.width, visible.height);
+        gtk_window_resize(window, visible.width, visible.height);
+        impl_->appliedSize = Rect{0, 0, visible.width, visible.height};
+    }
+    gtk_window_move(window, visible.x, visible.y);
     gtk_widget_set_opacity(impl_->window, placement.opacity);
-    if (!impl_->windowShown) {
-        gtk_window_present(window);
-        impl_->windowShown = true;
-    }
+    if (!impl_->windowShown) impl_->MapWindow();
 }
 
 void GtkWebView::PumpBackend() {
-    g_main_context_iteration(nullptr, FALSE);
+    PumpMainContext();
     // Handlers run here, outside WebKit's signal emissions, in arrival order.
     while (!impl_->events.empty()) {
         auto event = std::move(impl_->events.front());

@@ -21,6 +21,16 @@ std::optional<Rect>& AppScreenArea() {
     return area;
 }
 
+std::uint64_t& AppParentWindow() {
+    static std::uint64_t window = 0;
+    return window;
+}
+
+std::vector<WebView::SessionPump>& SessionPumps() {
+    static std::vector<WebView::SessionPump> pumps;
+    return pumps;
+}
+
 }  // namespace
 
 WebView::WebView(const Rect& hostArea) : hostArea_(AppScreenArea().value_or(hostArea)) {
@@ -45,6 +55,23 @@ void WebView::SetScreenArea(const Rect& area) {
 
 void WebView::ResetScreenArea() {
     AppScreenArea().reset();
+}
+
+void WebView::SetParentWindow(std::uint64_t nativeWindow) {
+    AppParentWindow() = nativeWindow;
+}
+
+std::uint64_t WebView::ParentWindow() {
+    return AppParentWindow();
+}
+
+void WebView::RegisterSessionPump(SessionPump pump) {
+    auto& pumps = SessionPumps();
+    if (std::find(pumps.begin(), pumps.end(), pump) == pumps.end()) pumps.push_back(pump);
+}
+
+void WebView::PumpSessions() {
+    for (SessionPump pump : SessionPumps()) pump();
 }
 
 bool WebView::SetInterceptScheme(std::string_view scheme) {
@@ -122,6 +149,7 @@ void WebView::Reapply() {
     placement.frame = PlacedFrame();
     placement.frame.x += hostArea_.x;
     placement.frame.y += hostArea_.y;
+    placement.area = hostArea_;
     placement.opacity = presenter_.Opacity();
     placement.mapped = presenter_.State() != Visibility::Hidden;
     if (everApplied_ && placement == applied_) return;

@@ -4,6 +4,7 @@
 #include "webview/Rect.h"
 #include "webview/Transition.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,16 @@ public:
     static void SetScreenArea(const Rect& area);
     // Forgets the screen area (views keep theirs); for tests.
     static void ResetScreenArea();
+    // The game's own window (an X11 window id on the desktop; 0 for none): views
+    // stack over it rather than over every application, and hand the keyboard
+    // back to it when they close. Read by a view when it appears.
+    static void SetParentWindow(std::uint64_t nativeWindow);
+    static std::uint64_t ParentWindow();
+
+    // Every frame: runs the backends' pending work (window-system events, page
+    // loads, typing) within a small time budget, once a backend has started.
+    static void PumpSessions();
+    using SessionPump = void (*)();
     // This view only.
     void SetHostArea(const Rect& area);
     Rect HostArea() const { return hostArea_; }
@@ -122,6 +133,9 @@ protected:
     // coordinates, its opacity, and whether it is on screen at all.
     struct Placement {
         Rect frame;
+        // The host area in desktop coordinates: what lies outside it (a view on
+        // its way in or out) is not shown.
+        Rect area;
         double opacity = 1.0;
         bool mapped = false;
 
@@ -130,6 +144,9 @@ protected:
     virtual void Apply(const Placement& placement) = 0;
     // Runs the backend's own work and delivers its pending page events.
     virtual void PumpBackend() = 0;
+
+    // Backend work that must go on every frame once it started (PumpSessions).
+    static void RegisterSessionPump(SessionPump pump);
 
     // A host area the backend observed itself (the monitor). Ignored once the
     // app has called SetHostArea().

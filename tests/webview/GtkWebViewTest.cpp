@@ -138,6 +138,16 @@ GtkWidget* ShownWebPageWindow() {
     return found;
 }
 
+// The page inside the window (which holds it in a layout, for the slides).
+GtkWidget* PageWidget(GtkWidget* window) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (child == nullptr || !GTK_IS_LAYOUT(child)) return child;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(child));
+    GtkWidget* page = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+    g_list_free(children);
+    return page;
+}
+
 void PressEscape(GtkWidget* window) {
     GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
     event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
@@ -222,7 +232,8 @@ TEST_F(GtkWebViewTest, WindowOpenFromTheUsersClickLoadsThePageInTheSameView) {
     ASSERT_TRUE(WaitFor("finished " + Url("/open-button"))) << ::testing::PrintToString(log->Lines());
     GtkWidget* window = ShownWebPageWindow();
     ASSERT_NE(window, nullptr);
-    GtkWidget* page = gtk_bin_get_child(GTK_BIN(window));
+    GtkWidget* page = PageWidget(window);
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(PumpUntil(*view, [&] { return gtk_widget_get_mapped(page) != FALSE; }));
     Click(page, GDK_BUTTON_PRESS);
     Click(page, GDK_BUTTON_RELEASE);
