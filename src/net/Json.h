@@ -18,7 +18,13 @@ namespace net {
 std::string ToJsonText(const nlohmann::ordered_json& value);
 std::string ToJsonText(const nlohmann::json& value);
 
-// Parses text; nullopt for malformed input (never throws).
+// How deep arrays and objects may nest in text that is parsed. Replies are a few levels deep;
+// writing out or copying a value recurses once per level, so a deeper value from outside
+// could overflow the stack wherever it is used later.
+inline constexpr int MAX_JSON_DEPTH = 64;
+
+// Parses text; nullopt for malformed input and for text nested deeper than MAX_JSON_DEPTH
+// (never throws).
 std::optional<nlohmann::json> ParseJson(std::string_view text);
 std::optional<nlohmann::ordered_json> ParseOrderedJson(std::string_view text);
 

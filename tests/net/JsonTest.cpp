@@ -44,6 +44,56 @@ TEST(JsonParseTest, ValidTextParses) {
     EXPECT_EQ(net::ToJsonText(*ordered), R"({"z":1,"a":2})");
 }
 
+// One member nested `levels` deep, as arrays or objects, inside a reply object.
+std::string NestedMember(int levels, bool objects) {
+    std::string open = objects ? "{\"a\":" : "[";
+    std::string close = objects ? "}" : "]";
+    std::string text = R"({"id":"r1","deep":)";
+    for (int i = 0; i < levels; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < levels; ++i) text += close;
+    return text + "}";
+}
+
+struct DepthCase {
+    const char* name;
+    int levels;  // of the member; the reply object adds one
+    bool objects;
+    bool parses;
+};
+
+class JsonDepthTest : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(JsonDepthTest, DeepTextIsRefusedLikeMalformedText) {
+    const DepthCase& c = GetParam();
+    const std::string text = NestedMember(c.levels, c.objects);
+    EXPECT_EQ(net::ParseJson(text).has_value(), c.parses);
+    EXPECT_EQ(net::ParseOrderedJson(text).has_value(), c.parses);
+    auto map = net::ParseStringMap(text);
+    ASSERT_EQ(map.has_value(), c.parses);
+    if (c.parses) {
+        EXPECT_EQ(map->at("id"), "r1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, JsonDepthTest,
+    ::testing::Values(DepthCase{"ArraysAtTheLimit", net::MAX_JSON_DEPTH - 1, false, true},
+                      DepthCase{"ObjectsAtTheLimit", net::MAX_JSON_DEPTH - 1, true, true},
+                      DepthCase{"ArraysOneLevelOver", net::MAX_JSON_DEPTH, false, false},
+                      DepthCase{"ObjectsOneLevelOver", net::MAX_JSON_DEPTH, true, false},
+                      DepthCase{"ArraysHundredThousandDeep", 100000, false, false},
+                      DepthCase{"ObjectsHundredThousandDeep", 100000, true, false}),
+    [](const ::testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+
+TEST(JsonNestingTest, BracketsInsideStringsDoNotCount) {
+    const std::string brackets(10000, '[');
+    auto map = net::ParseStringMap(R"({"note":")" + brackets + R"(\"[{","id":"r1"})");
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(map->at("note"), brackets + "\"[{");
+    EXPECT_EQ(map->at("id"), "r1");
+}
+
 TEST(StringMapTest, FlatObjectOfStrings) {
     auto map = net::ParseStringMap(
         R"({"access_token":"abc","expires_in":3600,"active":true,"scope":null,"extra":{"x":1}})");

@@ -351,7 +351,7 @@ TEST_F(PlayFabClientAPITest, ErrorEnvelopeWithSuccessStatusIsStillAnError) {
 struct BadReplyCase {
     const char* name;
     int status;
-    const char* body;
+    std::string body;
     PlayFabErrorCode code;
 };
 
@@ -377,7 +377,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReplyCase{"NotAnObject", 200, "[1,2,3]", PlayFabErrorCode::JsonParseError},
                       BadReplyCase{"DataNotAnObject", 200, R"({"code":200,"status":"OK","data":"x"})",
                                    PlayFabErrorCode::JsonParseError},
-                      BadReplyCase{"GatewayPage", 502, "Bad Gateway", PlayFabErrorCode::JsonParseError}),
+                      BadReplyCase{"GatewayPage", 502, "Bad Gateway", PlayFabErrorCode::JsonParseError},
+                      // One member 100,000 levels deep: refused before anything writes it out again.
+                      BadReplyCase{"DeeplyNested", 200,
+                                   R"({"code":200,"status":"OK","data":{"Statistics":[],"deep":)" +
+                                       std::string(100000, '[') + std::string(100000, ']') + "}}",
+                                   PlayFabErrorCode::JsonParseError}),
     [](const ::testing::TestParamInfo<BadReplyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayFabClientAPITest, TransportFailureIsOneErrorCallback) {

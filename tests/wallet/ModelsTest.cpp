@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "wallet/TransferAPIRequest.h"
 #include "wallet/TransferRequest.h"
 #include "wallet/User.h"
@@ -123,6 +125,44 @@ TEST(TransferRequestTest, ReadsEveryFieldAndKeepsCreatedAsJson) {
     EXPECT_FALSE(TransferRequest::FromJson("not json"));
     EXPECT_EQ(TransferRequest("not json").id, "");
 }
+
+// Every reader of a wallet reply, fed a reply whose one extra member nests 100,000 levels deep
+// (about 200 KB): each refuses it as unreadable, where writing the member out again would
+// overflow the stack.
+struct DeepReplyCase {
+    const char* name;
+    const char* head;  // the reply's members before the deep one
+    std::function<bool(const std::string&)> reads;
+    friend std::ostream& operator<<(std::ostream& o, const DeepReplyCase& c) { return o << c.name; }
+};
+
+class DeepReplyTest : public ::testing::TestWithParam<DeepReplyCase> {};
+
+TEST_P(DeepReplyTest, IsUnreadable) {
+    const DeepReplyCase& c = GetParam();
+    const int levels = 100000;
+    const std::string reply =
+        std::string("{") + c.head + R"(,"deep":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    const std::string shallow = std::string("{") + c.head + R"(,"deep":[[1]]})";
+    EXPECT_TRUE(c.reads(shallow));
+    EXPECT_FALSE(c.reads(reply));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, DeepReplyTest,
+    ::testing::Values(
+        DeepReplyCase{"CreatedRequest", R"("id":"r1","created":"2024-01-01T00:00:00Z")",
+                      [](const std::string& t) { return TransferRequest::FromJson(t).has_value(); }},
+        DeepReplyCase{"UserDetails", R"("userId":"u1")",
+                      [](const std::string& t) { return User::FromJson(t) != nullptr; }},
+        DeepReplyCase{"Balance", R"("zindles":5)",
+                      [](const std::string& t) { return User::Account::Balance::FromJson(t) != nullptr; }},
+        DeepReplyCase{"Reward", R"("rewardAmount":5)",
+                      [](const std::string& t) { return User::Account::Reward::FromJson(t) != nullptr; }},
+        DeepReplyCase{
+            "AccountList", R"("id":"a1")",
+            [](const std::string& t) { return User::Account::ListFromJson("[" + t + "]").has_value(); }}),
+    [](const ::testing::TestParamInfo<DeepReplyCase>& info) { return std::string(info.param.name); });
 
 TEST(TransferAPIRequestTest, ConstructorsLeaveTheServiceIdsEmpty) {
     int called = 0;
