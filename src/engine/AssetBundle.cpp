@@ -97,6 +97,18 @@ std::string ArchiveError(archive* a) {
 
 // Writes the archive's entries under root, refusing anything that could reach outside it or
 // that is not plain data.
+// Names from the archive go into messages: keep them printable and short.
+std::string Shown(std::string_view name) {
+    constexpr std::size_t MAX_SHOWN = 120;
+    std::string out;
+    for (char c : name.substr(0, MAX_SHOWN)) {
+        const auto u = static_cast<unsigned char>(c);
+        out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
+    }
+    if (name.size() > MAX_SHOWN) out += "...";
+    return out;
+}
+
 class Extractor {
 public:
     Extractor(fs::path root, const AssetBundle::Limits& limits) : root_(std::move(root)), limits_(limits) {}
@@ -127,14 +139,14 @@ public:
             if (!AssetBundle::IsSafeRelativePath(name))
                 return Fail(error, "unsafe entry path \"" + Shown(name) + "\"");
             const std::string path = AssetBundle::NormalPath(name);
-            if (archive_entry_hardlink(entry)) return Fail(error, "\"" + path + "\" is a link");
+            if (archive_entry_hardlink(entry)) return Fail(error, "\"" + Shown(path) + "\" is a link");
             const auto type = archive_entry_filetype(entry);
             if (type == AE_IFDIR) {
                 if (!path.empty() && !MakeFolders(path, true, error)) return false;
                 continue;
             }
-            if (type == AE_IFLNK) return Fail(error, "\"" + path + "\" is a link");
-            if (type != AE_IFREG) return Fail(error, "\"" + path + "\" is not a regular file");
+            if (type == AE_IFLNK) return Fail(error, "\"" + Shown(path) + "\" is a link");
+            if (type != AE_IFREG) return Fail(error, "\"" + Shown(path) + "\" is not a regular file");
             if (path.empty()) return Fail(error, "a file without a name");
             if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0 &&
                 static_cast<std::uint64_t>(archive_entry_size(entry)) > limits_.maxTotalBytes - total_)
@@ -155,15 +167,6 @@ private:
     bool TooLarge(std::string& error) const {
         return Fail(error, "more than " + std::to_string(limits_.maxTotalBytes) + " bytes when extracted");
     }
-    // Names from the archive go into messages: keep them printable and short.
-    static std::string Shown(const std::string& name) {
-        std::string out;
-        for (char c : name.substr(0, 120)) {
-            const auto u = static_cast<unsigned char>(c);
-            out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
-        }
-        return out;
-    }
 
     // The folders above path (and path itself when it is a folder), inside root only.
     bool MakeFolders(const std::string& path, bool includeLast, std::string& error) {
@@ -177,7 +180,7 @@ private:
             if (::mkdir(current.c_str(), 0700) != 0) {
                 struct stat st {};
                 if (errno != EEXIST || ::lstat(current.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                    return Fail(error, "\"" + path + "\" clashes with another entry");
+                    return Fail(error, "\"" + Shown(path) + "\" clashes with another entry");
             }
             if (last) break;
             start = slash + 1;
@@ -190,14 +193,14 @@ private:
         FileHandle out;
         out.fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out.fd < 0) {
-            if (errno == EEXIST) return Fail(error, "\"" + path + "\" appears twice");
-            return Fail(error, "cannot write \"" + path + "\": " + std::strerror(errno));
+            if (errno == EEXIST) return Fail(error, "\"" + Shown(path) + "\" appears twice");
+            return Fail(error, "cannot write \"" + Shown(path) + "\": " + std::strerror(errno));
         }
         std::vector<char> buffer(64 * 1024);
         for (;;) {
             const la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
             if (n == 0) break;
-            if (n < 0) return Fail(error, "\"" + path + "\" cannot be read: " + ArchiveError(a));
+            if (n < 0) return Fail(error, "\"" + Shown(path) + "\" cannot be read: " + ArchiveError(a));
             const auto count = static_cast<std::uint64_t>(n);
             if (count > limits_.maxTotalBytes - total_) return TooLarge(error);
             total_ += count;
@@ -206,7 +209,8 @@ private:
             while (left > 0) {
                 const ssize_t w = ::write(out.fd, p, left);
                 if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) return Fail(error, "cannot write \"" + path + "\": " + std::strerror(errno));
+                if (w <= 0)
+                    return Fail(error, "cannot write \"" + Shown(path) + "\": " + std::strerror(errno));
                 p += w;
                 left -= static_cast<std::size_t>(w);
             }
@@ -365,11 +369,11 @@ bool AssetBundle::ReadManifest(std::string& error) {
         const std::string path = NormalPath(s.get<std::string>());
         if (!EndsWithIgnoreCase(path, ".json") || path == MANIFEST_FILE ||
             !std::binary_search(files_.begin(), files_.end(), path)) {
-            error = where + "the scene \"" + path + "\" is not a scene file of the bundle";
+            error = where + "the scene \"" + Shown(path) + "\" is not a scene file of the bundle";
             return false;
         }
         if (!names.insert(SceneNameOf(path)).second) {
-            error = where + "two scenes are named \"" + SceneNameOf(path) + "\"";
+            error = where + "two scenes are named \"" + Shown(SceneNameOf(path)) + "\"";
             return false;
         }
         scenes_.push_back(path);
@@ -384,7 +388,7 @@ void AssetBundle::RegisterContents(const std::shared_ptr<AssetBundle>& self) con
         sprite.name = path;
         sprite.file = PathOf(path);
         if (!PngSize(sprite.file, sprite.rect.width, sprite.rect.height)) {
-            Log::Warning("Bundle " + name_ + ": " + path + " is not a PNG image");
+            Log::Warning("Bundle " + Shown(name_) + ": " + Shown(path) + " is not a PNG image");
             continue;
         }
         Sprites::Register(std::move(sprite));
@@ -392,7 +396,8 @@ void AssetBundle::RegisterContents(const std::shared_ptr<AssetBundle>& self) con
     for (const std::string& path : scenes_) {
         SceneManager::Register(SceneNameOf(path), [self, path](Scene&) {
             if (!SceneFile::Load(self->PathOf(path)).ok)
-                Log::Error("Bundle " + self->name() + ": the scene " + path + " could not be built");
+                Log::Error("Bundle " + Shown(self->name()) + ": the scene " + Shown(path) +
+                           " could not be built");
         });
     }
 }

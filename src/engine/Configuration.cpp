@@ -1,8 +1,10 @@
 #include "engine/Configuration.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "engine/Log.h"
 
@@ -70,9 +72,14 @@ int Configuration::GetInt(const std::string& key, int fallback) {
     auto v = Find(key);
     if (!v || v->empty()) return fallback;
     char* end = nullptr;
-    long n = std::strtol(v->c_str(), &end, 10);
+    errno = 0;
+    const long long n = std::strtoll(v->c_str(), &end, 10);
     if (*end != '\0') {
         Log::Warning("Configuration " + key + " is not a whole number");
+        return fallback;
+    }
+    if (errno == ERANGE || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        Log::Warning("Configuration " + key + " is out of range for a whole number");
         return fallback;
     }
     return static_cast<int>(n);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -18,9 +20,41 @@ struct JsonReadArchive::Frame {
 
 namespace {
 
+// A number a float can hold: finite doubles beyond its range would convert to nonsense.
+bool FitsFloat(const json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 bool Numbers(const json& j, std::size_t minSize, std::size_t maxSize) {
     if (!j.is_array() || j.size() < minSize || j.size() > maxSize) return false;
-    return std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
+    return std::all_of(j.begin(), j.end(), FitsFloat);
+}
+
+enum class Whole { Fits, NotWhole, OutOfRange };
+
+// A whole number (also written as 5.0) in int's range; out is set only when it fits.
+Whole ReadWhole(const json& j, int& out) {
+    using Limits = std::numeric_limits<int>;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(Limits::max())) return Whole::OutOfRange;
+        out = static_cast<int>(u);
+        return Whole::Fits;
+    }
+    if (j.is_number_integer()) {
+        const auto i = j.get<std::int64_t>();
+        if (i < Limits::min() || i > Limits::max()) return Whole::OutOfRange;
+        out = static_cast<int>(i);
+        return Whole::Fits;
+    }
+    if (!j.is_number_float()) return Whole::NotWhole;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::floor(d) != d) return Whole::NotWhole;
+    if (d < Limits::min() || d > Limits::max()) return Whole::OutOfRange;
+    out = static_cast<int>(d);
+    return Whole::Fits;
 }
 
 int HexDigit(char c) {
@@ -85,20 +119,29 @@ void JsonReadArchive::Field(std::string_view name, bool& v) {
 void JsonReadArchive::Field(std::string_view name, int& v) {
     std::string path;
     if (const json* j = Member(name, path)) {
-        if (j->is_number_integer()) {
-            v = j->get<int>();
-        } else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) {
-            v = static_cast<int>(j->get<double>());
-        } else {
-            Problem(path, "should be a whole number");
+        switch (ReadWhole(*j, v)) {
+            case Whole::Fits:
+                break;
+            case Whole::NotWhole:
+                Problem(path, "should be a whole number");
+                break;
+            case Whole::OutOfRange:
+                Problem(path, "is out of range for a whole number");
+                break;
         }
     }
 }
 
 void JsonReadArchive::Field(std::string_view name, float& v) {
-    double d = v;
-    Field(name, d);
-    v = static_cast<float>(d);
+    std::string path;
+    if (const json* j = Member(name, path)) {
+        if (!j->is_number())
+            Problem(path, "should be a number");
+        else if (!FitsFloat(*j))
+            Problem(path, "is out of range");
+        else
+            v = static_cast<float>(j->get<double>());
+    }
 }
 
 void JsonReadArchive::Field(std::string_view name, double& v) {
@@ -161,8 +204,8 @@ void JsonReadArchive::Reference(std::string_view name, SceneObject*,
     if (!j) return;
     if (j->is_null()) {
         assign(nullptr);
-    } else if (j->is_number_integer() && j->get<long long>() > 0) {
-        references_.push_back({j->get<int>(), where_ + ": field \"" + path + "\"", std::move(assign)});
+    } else if (int id = 0; j->is_number_integer() && ReadWhole(*j, id) == Whole::Fits && id > 0) {
+        references_.push_back({id, where_ + ": field \"" + path + "\"", std::move(assign)});
     } else {
         Problem(path, "should be an object id or null");
     }

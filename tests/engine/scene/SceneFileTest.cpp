@@ -241,6 +241,53 @@ TEST_F(SceneFileTest, EveryMistakeIsReportedWithTheFileAndObjectAndTheRestIsBuil
     EXPECT_EQ(Named("Back")->transform().parent(), nullptr);
 }
 
+// Numbers beyond what a field holds are reported like other bad values, and the field keeps
+// its default: they never wrap (4294967307 is not layer 11) or convert out of range.
+TEST_F(SceneFileTest, NumbersOutOfRangeAreProblemsAndKeepTheDefault) {
+    struct Case {
+        const char* members;  // of the probe component
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"("count": 4294967303)", "field \"count\" is out of range"},
+        {R"("count": -2147483649)", "field \"count\" is out of range"},
+        {R"("count": 18446744073709551615)", "field \"count\" is out of range"},
+        {R"("count": 1e300)", "field \"count\" is out of range"},
+        {R"("kind": 4294967297)", "field \"kind\" is out of range"},
+        {R"("speed": 1e300)", "field \"speed\" is out of range"},
+        {R"("speed": -1e39)", "field \"speed\" is out of range"},
+        {R"("start": [1e300, 0, 0])", "field \"start\" should be [x, y, z]"},
+        {R"("numbers": [1, 4294967297])", "field \"numbers[1]\" is out of range"},
+        {R"("target": 4294967297)", "field \"target\" should be an object id or null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        const std::string text = std::string(R"({"objects": [{"id": 1, "name": "Ball", "components": [)") +
+                                 R"({"type": "SceneProbe", )" + c.members + "}]}]}";
+        auto r = SceneFile::Read(text, "Range.json");
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.problems.size(), 1u);
+        EXPECT_NE(r.problems[0].find(c.problem), std::string::npos) << r.problems[0];
+        auto* p = Named("Ball")->Get<Probe>();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->count, 7);
+        EXPECT_EQ(p->kind, Kind::Score);
+        EXPECT_EQ(p->speed, 5);
+        EXPECT_EQ(p->start, (Vector3{0.3f, -1.4f, 0}));
+        EXPECT_EQ(p->target, nullptr);
+        ResetEngine();
+    }
+    // The object's own numbers too.
+    auto r = SceneFile::Read(R"({"objects": [{"id": 4294967297, "name": "Wrapped"},
+        {"id": 2, "name": "Layered", "layer": 4294967307}]})",
+                             "Range.json");
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(Mentions(r.problems, "field \"id\" is out of range")) << ::testing::PrintToString(r.problems);
+    EXPECT_TRUE(Mentions(r.problems, "field \"layer\" is out of range"));
+    ASSERT_NE(Named("Layered"), nullptr);
+    EXPECT_EQ(Named("Layered")->layer(), 0);
+}
+
 TEST_F(SceneFileTest, TextThatIsNotASceneBuildsNothing) {
     for (const char* text : {"{\"objects\": [", "[1, 2]", "{\"things\": []}"}) {
         auto r = SceneFile::Read(text, "Bad.json");

@@ -158,6 +158,18 @@ TEST_F(AssetBundleTest, UnsafeOrBrokenArchivesAreRefusedAndLeaveNothingBehind) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/bastrow-absolute.txt"));
 }
 
+TEST_F(AssetBundleTest, AnOverLongEntryNameIsShortenedInTheError) {
+    const std::string longName = "scenes/" + std::string(5000, 'n') + ".json";
+    auto loaded = AssetBundle::LoadFromMemory(MakeArchive({{"bundle.json", Manifest({"scenes/S.json"})},
+                                                           {"scenes/S.json", SceneWithObject("S")},
+                                                           {longName, "x"}}));
+    EXPECT_FALSE(loaded.bundle);
+    EXPECT_NE(loaded.error.find("scenes/nnnn"), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find("..."), std::string::npos) << loaded.error;
+    EXPECT_LT(loaded.error.size(), 300u) << loaded.error;
+    EXPECT_TRUE(FilesOutsideCache().empty());
+}
+
 TEST_F(AssetBundleTest, BytesThatAreNoArchiveAreRefused) {
     for (const std::string& bytes :
          {std::string(), std::string("this is not an archive at all, only some text"),
