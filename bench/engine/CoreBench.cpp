@@ -65,7 +65,7 @@ BENCHMARK(BM_RoutineResume)->Arg(10)->Arg(1000);
 static void BM_EventRaise10Subscribers(benchmark::State& state) {
     Event<int> e;
     int sum = 0;
-    for (int i = 0; i < 10; ++i) e.Subscribe([&sum](int v) { sum += v; });
+    for (int i = 0; i < 10; ++i) e.SubscribeUntilCleared([&sum](int v) { sum += v; });
     for (auto _ : state) {
         e.Raise(1);
         benchmark::DoNotOptimize(sum);

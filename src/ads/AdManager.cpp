@@ -13,13 +13,6 @@ namespace {
 
 using engine::Log;
 
-// Subscribes a handler and remembers how to take it off again.
-template <class... A, class H>
-void Handle(std::vector<std::function<void()>>& handlers, engine::Event<A...>& event, H handler) {
-    engine::Connection c = event.Subscribe(std::move(handler));
-    handlers.push_back([&event, c]() mutable { event.Unsubscribe(c); });
-}
-
 void Override(std::string& field, const char* key) {
     if (auto value = engine::Configuration::Find(key); value && !value->empty()) field = *value;
 }
@@ -78,16 +71,16 @@ void AdManager::InitAds() {
 void AdManager::RequestBanner() {
     if (!service_) return;
     // The earlier banner view goes: left alive it could stay on screen out of reach of Hide.
-    StopHandling(bannerHandlers_);
+    bannerHandlers_.Disconnect();
     if (bannerAd) bannerAd->Destroy();
 
     bannerAd = service_->CreateBannerView(androidBannerAdId, AdSize::Banner(), AdPosition::Bottom);
     if (!bannerAd) return;
-    Handle(bannerHandlers_, bannerAd->OnAdFailedToLoad, [this](const AdError& error) {
+    bannerHandlers_ += bannerAd->OnAdFailedToLoad.Subscribe([this](const AdError& error) {
         Log::Info("Banner failed to load: " + error.Describe());
         RequestBanner();
     });
-    Handle(bannerHandlers_, bannerAd->OnAdLeavingApplication, [this] {
+    bannerHandlers_ += bannerAd->OnAdLeavingApplication.Subscribe([this] {
         if (bannerAd) bannerAd->Destroy();
     });
     bannerAd->LoadAd(AdRequest{});
@@ -97,55 +90,50 @@ void AdManager::RequestBanner() {
 
 void AdManager::RequestInterstitialAd() {
     if (!service_) return;
-    StopHandling(interstitialHandlers_);
+    interstitialHandlers_.Disconnect();
     if (interstitialAd) interstitialAd->Destroy();
 
     interstitialAd = service_->CreateInterstitialAd(androidInterstitialAdId);
     if (!interstitialAd) return;
     // Loaded: nothing to do; DisplayInterstitialAd asks the advertisement itself.
-    Handle(interstitialHandlers_, interstitialAd->OnAdFailedToLoad, [this](const AdError& error) {
+    interstitialHandlers_ += interstitialAd->OnAdFailedToLoad.Subscribe([this](const AdError& error) {
         Log::Info("Interstitial failed to load: " + error.Describe());
         RequestInterstitialAd();
     });
-    Handle(interstitialHandlers_, interstitialAd->OnAdClosed, [this] { RequestInterstitialAd(); });
+    interstitialHandlers_ += interstitialAd->OnAdClosed.Subscribe([this] { RequestInterstitialAd(); });
     // Destroys the one the player followed out of the game and loads the next, so that
     // interstitials carry on for the rest of the run.
-    Handle(interstitialHandlers_, interstitialAd->OnAdLeavingApplication,
-           [this] { RequestInterstitialAd(); });
+    interstitialHandlers_ +=
+        interstitialAd->OnAdLeavingApplication.Subscribe([this] { RequestInterstitialAd(); });
     interstitialAd->LoadAd(AdRequest{});
 }
 
 void AdManager::RequestRewardAd() {
     if (!service_) return;
     // The earlier one's later events (the close that follows a reward) no longer reach us.
-    StopHandling(rewardHandlers_);
+    rewardHandlers_.Disconnect();
     isRewardAdLoaded = false;
 
     rewardAd = service_->CreateRewardedAd(androidRewardAdId);
     if (!rewardAd) return;
-    Handle(rewardHandlers_, rewardAd->OnAdLoaded, [this] {
+    rewardHandlers_ += rewardAd->OnAdLoaded.Subscribe([this] {
         Log::Info("Reward Ad Ready");
         isRewardAdLoaded = true;
     });
-    Handle(rewardHandlers_, rewardAd->OnAdFailedToLoad, [this](const AdError& error) {
+    rewardHandlers_ += rewardAd->OnAdFailedToLoad.Subscribe([this](const AdError& error) {
         Log::Info("Rewarded advertisement failed to load: " + error.Describe());
         isRewardAdLoaded = false;
         RequestRewardAd();
     });
-    Handle(rewardHandlers_, rewardAd->OnUserEarnedReward, [this](const Reward&) {
+    rewardHandlers_ += rewardAd->OnUserEarnedReward.Subscribe([this](const Reward&) {
         if (auto success = onRewardSuccess) success();
         RequestRewardAd();
     });
-    Handle(rewardHandlers_, rewardAd->OnAdClosed, [this] {
+    rewardHandlers_ += rewardAd->OnAdClosed.Subscribe([this] {
         if (auto fail = onRewardFail) fail();
         RequestRewardAd();
     });
     rewardAd->LoadAd(AdRequest{});
-}
-
-void AdManager::StopHandling(Unsubscribers& handlers) {
-    for (auto& off : handlers) off();
-    handlers.clear();
 }
 
 void AdManager::ApplyConfiguration() {
@@ -181,9 +169,9 @@ void AdManager::OnCreate() {
 }
 
 void AdManager::OnDestroyed() {
-    StopHandling(bannerHandlers_);
-    StopHandling(interstitialHandlers_);
-    StopHandling(rewardHandlers_);
+    bannerHandlers_.Disconnect();
+    interstitialHandlers_.Disconnect();
+    rewardHandlers_.Disconnect();
     for (Ad* ad : {static_cast<Ad*>(bannerAd.get()), static_cast<Ad*>(interstitialAd.get()),
                    static_cast<Ad*>(rewardAd.get())})
         if (ad) ad->Destroy();

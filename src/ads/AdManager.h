@@ -19,6 +19,7 @@
 #include "ads/MobileAds.h"
 #include "ads/RewardedAd.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 
 class AdManager : public engine::Component {
 public:
@@ -75,12 +76,9 @@ public:
     void OnDestroyed() override;
 
 private:
-    using Unsubscribers = std::vector<std::function<void()>>;
-    static void StopHandling(Unsubscribers& handlers);
-
     // The service the advertisements were created with.
     std::shared_ptr<MobileAds> service_;
-    Unsubscribers bannerHandlers_;
-    Unsubscribers interstitialHandlers_;
-    Unsubscribers rewardHandlers_;
+    engine::Connections bannerHandlers_;
+    engine::Connections interstitialHandlers_;
+    engine::Connections rewardHandlers_;
 };

@@ -46,5 +46,5 @@ void AdPlacements::OnEnabled() {
 }
 
 void AdPlacements::OnDisabled() {
-    engine::ui::Navigation::gameEventSent.Unsubscribe(gameEvents_);
+    gameEvents_.Disconnect();
 }

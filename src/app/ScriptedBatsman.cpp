@@ -66,7 +66,7 @@ ScriptedBatsman::ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ba
     : mode_(mode), rng_(seed), out_(ballByBall) {
     // The deliveries after the prepared sequence come from the match's own generator.
     Velloran::Bastrow::Util::Seed(seed);
-    shotConnection_ = PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) {
+    connections_ += PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) {
         if (!inDelivery_ || shot_ >= 0) return;
         shot_ = s == ShotState::PerfectShot ? 1 : 0;
         if (Ball::_instance) hitAngle_ = Ball::_instance->hitAngle;
@@ -75,16 +75,16 @@ ScriptedBatsman::ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ba
         else
             ++tally_.early;
     });
-    stateConnection_ = GameManager::OnGameStateChanged.Subscribe([this](GameManager::GameState s) {
+    connections_ += GameManager::OnGameStateChanged.Subscribe([this](GameManager::GameState s) {
         if (s == GameManager::GameState::GameOver) gameOver_ = true;
     });
     // A scene load ends whatever delivery was being watched (and the objects it used).
-    sceneConnection_ = engine::SceneManager::sceneLoaded.Subscribe([this](const std::string&) {
+    connections_ += engine::SceneManager::sceneLoaded.Subscribe([this](const std::string&) {
         inDelivery_ = false;
         batsman_ = nullptr;
         input_ = nullptr;
     });
-    deliveryConnection_ = Ball::OnDelivery.Subscribe([this](int type, int speed) {
+    connections_ += Ball::OnDelivery.Subscribe([this](int type, int speed) {
         inDelivery_ = true;
         tapped_ = false;
         shot_ = -1;
@@ -101,10 +101,6 @@ ScriptedBatsman::ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ba
 
 ScriptedBatsman::~ScriptedBatsman() {
     if (hook_) engine::Application::RemoveHook(hook_);
-    PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_);
-    GameManager::OnGameStateChanged.Unsubscribe(stateConnection_);
-    Ball::OnDelivery.Unsubscribe(deliveryConnection_);
-    engine::SceneManager::sceneLoaded.Unsubscribe(sceneConnection_);
 }
 
 void ScriptedBatsman::Install() {

@@ -80,7 +80,7 @@ private:
     std::ostream* out_;
     long maxBalls_ = -1;
     std::uint64_t hook_ = 0;
-    engine::Connection shotConnection_, stateConnection_, deliveryConnection_, sceneConnection_;
+    engine::Connections connections_;
 
     Tally tally_;
     bool picked_ = false;

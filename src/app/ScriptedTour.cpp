@@ -90,28 +90,23 @@ const char* ScriptedTour::PhaseName(Phase phase) {
 ScriptedTour::ScriptedTour(ScriptedBatsman::Mode mode, std::uint32_t seed, std::ostream* ballByBall,
                            std::string screenshotStem)
     : mode_(mode), seed_(seed), out_(ballByBall), stem_(std::move(screenshotStem)) {
-    navigation_ = Navigation::gameEventSent.Subscribe([this](const std::string& name) {
+    connections_ += Navigation::gameEventSent.Subscribe([this](const std::string& name) {
         if (name == "OnGuestLogin" || name == "OnLogin" || name == "OnLoginFailed") loginEvent_ = name;
     });
-    scene_ = engine::SceneManager::sceneLoaded.Subscribe([this](const std::string& name) {
+    connections_ += engine::SceneManager::sceneLoaded.Subscribe([this](const std::string& name) {
         if (name == "Game") gameSceneLoaded_ = true;
     });
-    delivery_ = Velloran::Bastrow::Ball::OnDelivery.Subscribe(
+    connections_ += Velloran::Bastrow::Ball::OnDelivery.Subscribe(
         [this](int, int) { deliveryFrame_ = engine::Time::frameCount(); });
-    leaderboard_ = VexaBridge::OnLeaderboardHandlerStatusChanged.Subscribe(
+    connections_ += VexaBridge::OnLeaderboardHandlerStatusChanged.Subscribe(
         [this](const PlayFab::ClientModels::GetLeaderboardResult&) { leaderboardArrived_ = true; });
-    gameOver_ = VexaBridge::OnGameOver.Subscribe(
+    connections_ += VexaBridge::OnGameOver.Subscribe(
         [this](const std::string&, bool, const VexaBridge::GameCallback&, const VexaBridge::GameCallback&,
                const VexaBridge::GameCallback&) { offerShown_ = true; });
 }
 
 ScriptedTour::~ScriptedTour() {
     if (hook_) engine::Application::RemoveHook(hook_);
-    Navigation::gameEventSent.Unsubscribe(navigation_);
-    engine::SceneManager::sceneLoaded.Unsubscribe(scene_);
-    Velloran::Bastrow::Ball::OnDelivery.Unsubscribe(delivery_);
-    VexaBridge::OnLeaderboardHandlerStatusChanged.Unsubscribe(leaderboard_);
-    VexaBridge::OnGameOver.Unsubscribe(gameOver_);
 }
 
 void ScriptedTour::Install() {

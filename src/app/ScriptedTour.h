@@ -74,7 +74,7 @@ private:
     std::ostream* out_;
     std::string stem_;
     std::uint64_t hook_ = 0;
-    engine::Connection navigation_, scene_, delivery_, leaderboard_, gameOver_;
+    engine::Connections connections_;
 
     Phase phase_ = Phase::SigningIn;
     long phaseFrames_ = 0;

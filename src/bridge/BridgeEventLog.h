@@ -19,7 +19,6 @@ namespace Velloran {
 class BridgeEventLog {
 public:
     BridgeEventLog();
-    ~BridgeEventLog();
     BridgeEventLog(const BridgeEventLog&) = delete;
     BridgeEventLog& operator=(const BridgeEventLog&) = delete;
 
@@ -30,12 +29,7 @@ public:
 
 private:
     std::vector<std::string> entries_;
-    engine::Connection message_;
-    engine::Connection status_;
-    engine::Connection login_;
-    engine::Connection balance_;
-    engine::Connection leaderboard_;
-    engine::Connection gameOver_;
+    engine::Connections connections_;
 };
 
 }  // namespace Velloran

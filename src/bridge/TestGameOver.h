@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "bridge/Lifetime.h"
 #include "engine/Component.h"
+#include "engine/Lifetime.h"
 #include "engine/Routine.h"
 
 namespace engine::ui {
@@ -32,5 +32,5 @@ private:
     void OfferGameOver();
 
     // The bridge keeps the callbacks given to it after this component's scene has gone.
-    Velloran::Lifetime lifetime_;
+    engine::Lifetime lifetime_;
 };

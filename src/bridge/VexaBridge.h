@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "bridge/Lifetime.h"
 #include "bridge/LoginStatus.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Lifetime.h"
 #include "engine/Routine.h"
 #include "playfab/ClientModels.h"
 #include "playfab/PlayFabError.h"
@@ -173,7 +173,7 @@ private:
 
     void SettlePayment(const std::shared_ptr<Payment>& payment);
 
-    Lifetime lifetime_;
+    engine::Lifetime lifetime_;
     // A login chosen by the player whose answer has not arrived: the start sequence must not
     // bring up a second session over it.
     bool playerLoginInProgress_ = false;

@@ -75,20 +75,21 @@ void VexaBridgeUI::OnEnabled() {
         leaderboardListener_ = leaderboardButton->onClick().AddListener([this] { DisplayLeaderboard(); });
     if (signUpButton) signUpListener_ = signUpButton->onClick().AddListener([this] { SignUp(); });
 
-    messageUpdate_ = VexaBridge::OnMessageUpdate.Subscribe(
+    connections_ += VexaBridge::OnMessageUpdate.Subscribe(
         [this](const std::string& m, bool e) { VexaBridge_OnMessageUpdate(m, e); });
-    loginStatus_ = VexaBridge::OnLoginStatusChanged.Subscribe(
+    connections_ += VexaBridge::OnLoginStatusChanged.Subscribe(
         [this](LoginStatus s) { VexaBridge_OnLoginStatusChanged(s); });
-    login_ = VexaBridge::OnLogin.Subscribe([this](bool first, bool guest, const VexaBridge::UserPtr& u) {
-        VexaBridge_OnLogin(first, guest, u);
-    });
-    balance_ =
+    connections_ +=
+        VexaBridge::OnLogin.Subscribe([this](bool first, bool guest, const VexaBridge::UserPtr& u) {
+            VexaBridge_OnLogin(first, guest, u);
+        });
+    connections_ +=
         VexaBridge::OnBalanceUpdated.Subscribe([this](std::int64_t b) { VexaBridge_OnBalanceUpdated(b); });
-    leaderboard_ = VexaBridge::OnLeaderboardHandlerStatusChanged.Subscribe(
+    connections_ += VexaBridge::OnLeaderboardHandlerStatusChanged.Subscribe(
         [this](const PlayFab::ClientModels::GetLeaderboardResult& r) {
             VexaBridge_OnLeaderboardHandlerStatusChanged(r);
         });
-    gameOver_ = VexaBridge::OnGameOver.Subscribe(
+    connections_ += VexaBridge::OnGameOver.Subscribe(
         [this](const std::string& score, bool used, const VexaBridge::GameCallback& home,
                const VexaBridge::GameCallback& zindles, const VexaBridge::GameCallback& ads) {
             VexaBridge_OnGameOver(score, used, home, zindles, ads);
@@ -102,12 +103,7 @@ void VexaBridgeUI::OnDisabled() {
     if (leaderboardButton && !leaderboardButton->IsDestroyed())
         leaderboardButton->onClick().RemoveListener(leaderboardListener_);
     if (signUpButton && !signUpButton->IsDestroyed()) signUpButton->onClick().RemoveListener(signUpListener_);
-    VexaBridge::OnMessageUpdate.Unsubscribe(messageUpdate_);
-    VexaBridge::OnLoginStatusChanged.Unsubscribe(loginStatus_);
-    VexaBridge::OnLogin.Unsubscribe(login_);
-    VexaBridge::OnBalanceUpdated.Unsubscribe(balance_);
-    VexaBridge::OnLeaderboardHandlerStatusChanged.Unsubscribe(leaderboard_);
-    VexaBridge::OnGameOver.Unsubscribe(gameOver_);
+    connections_.Disconnect();
 }
 
 // --- Buttons ------------------------------------------------------------------------------

@@ -75,9 +75,9 @@ public:
     void OnDisabled() override;
 
 private:
-    engine::Connection messageUpdate_, loginStatus_, login_, balance_, leaderboard_, gameOver_;
+    engine::Connections connections_;
     std::uint64_t leaderboardListener_ = 0, signUpListener_ = 0;
-    Lifetime lifetime_;
+    engine::Lifetime lifetime_;
 };
 
 }  // namespace Velloran

@@ -41,7 +41,7 @@ struct RoutineWait {
     bool (*poll)(const void*) = nullptr;
 };
 
-class Routine {
+class [[nodiscard]] Routine {
 public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;

@@ -1,4 +1,5 @@
 #include "engine/World.h"
+#include "engine/SceneBatch.h"
 
 #include <algorithm>
 
@@ -331,9 +332,8 @@ void World::ReplaceActiveScene(std::string name, const std::function<void()>& bu
     Compact();
     for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) Squeeze(*p);
     active_ = std::make_unique<Scene>(std::move(name));
-    BeginBatch();
+    SceneBatch batch(*this);
     build();
-    EndBatch();
 }
 
 void World::Reset() {

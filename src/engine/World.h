@@ -20,10 +20,7 @@ public:
 
     SceneObject* CreateObject(std::string name, Transform* parent);
 
-    // While a batch is open, OnCreate and OnEnabled wait until the batch ends, so that a scene's
-    // references are all in place before any component sees them.
-    void BeginBatch() { ++batch_; }
-    void EndBatch();
+    // Open while a SceneBatch is (see there).
     bool inBatch() const { return batch_ > 0; }
 
     // Frame passes.
@@ -70,6 +67,9 @@ public:
     void RefreshComponent(Component& c);
 
 private:
+    friend class SceneBatch;
+    void BeginBatch() { ++batch_; }
+    void EndBatch();
     // The components that take part in one per-frame step: active, enabled, started and with
     // an override of the step, in creation order. A component that leaves leaves a hole (its
     // key stays), so that coming back is cheap and a running pass never shifts under itself.

@@ -49,7 +49,7 @@ void Ball::OnEnabled() {
 }
 
 void Ball::OnDisabled() {
-    GameManager::OnGameStateChanged.Unsubscribe(stateConnection_);
+    stateConnection_.Disconnect();
 }
 
 void Ball::Start() {

@@ -40,7 +40,7 @@ void Boundary::OnEnabled() {
 }
 
 void Boundary::OnDisabled() {
-    PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_);
+    shotConnection_.Disconnect();
 }
 
 void Boundary::Start() {

@@ -31,7 +31,7 @@ void CameraController::OnEnabled() {
 }
 
 void CameraController::OnDisabled() {
-    CountDown::OnCountDownStateChanged.Unsubscribe(countDownConnection_);
+    countDownConnection_.Disconnect();
 }
 
 void CameraController::Start() {

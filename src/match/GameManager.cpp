@@ -47,7 +47,7 @@ void GameManager::OnEnabled() {
 }
 
 void GameManager::OnDisabled() {
-    PlayerController::OnShotStateChanged.Unsubscribe(shotConnection_);
+    shotConnection_.Disconnect();
 }
 
 void GameManager::Start() {

@@ -24,7 +24,7 @@ void PlayerController::OnEnabled() {
 }
 
 void PlayerController::OnDisabled() {
-    InputHandler::OnTap.Unsubscribe(tapConnection_);
+    tapConnection_.Disconnect();
 }
 
 void PlayerController::Start() {

@@ -1,4 +1,5 @@
 #include "screens/AssetBundleLoaderScene.h"
+#include "engine/SceneBatch.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Configuration.h"
@@ -36,7 +37,7 @@ void RegisterAssetBundleLoader() {
 
 AssetBundleSceneLoader* BuildAssetBundleLoaderScene(const std::string& url) {
     // Nothing wakes before every field is set.
-    engine::World::Get().BeginBatch();
+    engine::SceneBatch batch;
     engine::SceneObject* canvas = UiBuilder::CanvasObject("Canvas", 0);
 
     engine::ui::Image* background =
@@ -64,7 +65,7 @@ AssetBundleSceneLoader* BuildAssetBundleLoaderScene(const std::string& url) {
     auto* loader = loaderObject->AddComponent<AssetBundleSceneLoader>();
     loader->url = url;
     loader->loadingScreen = &screenObject;
-    engine::World::Get().EndBatch();
+    batch.End();
     return loader;
 }
 

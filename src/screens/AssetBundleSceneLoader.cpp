@@ -20,9 +20,7 @@ void AssetBundleSceneLoader::OnCreate() {
     loadingScreen->SetActive(true);
     screen_ = loadingScreen->FindInChildren<AssetBundleLoadingScreen>(true);
     if (screen_) {
-        screen_->SetRetryHandler([this, life = std::weak_ptr<const char>(life_)] {
-            if (!life.expired()) Retry();
-        });
+        screen_->SetRetryHandler(lifetime_.Guard([this] { Retry(); }));
     }
 }
 
@@ -31,7 +29,7 @@ void AssetBundleSceneLoader::Start() {
 }
 
 void AssetBundleSceneLoader::OnDestroyed() {
-    life_.reset();
+    lifetime_.End();
 }
 
 void AssetBundleSceneLoader::LoadAssetBundleScene(const std::string& sceneName) {

@@ -12,6 +12,7 @@
 
 #include "engine/AssetBundle.h"
 #include "engine/Component.h"
+#include "engine/Lifetime.h"
 #include "engine/Routine.h"
 
 namespace Velloran::Bastrow {
@@ -51,8 +52,8 @@ private:
 
     std::shared_ptr<engine::AssetBundle> assetBundle;
     AssetBundleLoadingScreen* screen_ = nullptr;
-    // The loading screen's retry handler holds a weak copy: it stops when the loader goes.
-    std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');
+    // The loading screen's retry handler stops when the loader goes.
+    engine::Lifetime lifetime_;
     Status status_ = Status::Waiting;
     std::string error_;
 };

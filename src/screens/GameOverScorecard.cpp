@@ -27,7 +27,7 @@ void GameOverScorecard::OnEnabled() {
 }
 
 void GameOverScorecard::OnDisabled() {
-    VexaBridge::OnGameOver.Unsubscribe(gameOver_);
+    gameOver_.Disconnect();
 }
 
 int GameOverScorecard::BestScore() {

@@ -44,7 +44,7 @@ void MenuManager::OnEnabled() {
 }
 
 void MenuManager::OnDisabled() {
-    GameManager::OnGameStateChanged.Unsubscribe(stateChanged_);
+    stateChanged_.Disconnect();
     if (pauseButton && !pauseButton->IsDestroyed()) pauseButton->onClick().RemoveAllListeners();
 }
 

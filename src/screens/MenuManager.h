@@ -1,7 +1,7 @@
 #pragma once
-#include "bridge/Lifetime.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Lifetime.h"
 #include "match/GameManager.h"
 
 namespace engine::ui {
@@ -41,7 +41,7 @@ private:
 
     engine::Connection stateChanged_;
     // The bridge keeps the callbacks of the last game-over after this scene has gone.
-    Lifetime lifetime_;
+    engine::Lifetime lifetime_;
 };
 
 }  // namespace Velloran::Bastrow

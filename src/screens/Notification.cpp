@@ -21,7 +21,7 @@ void Notification::SetNotificationMessage(const std::string& message) {
 
 void Notification::SetNotificationMessage(const std::string& message, OnNotificationClosed closedEvent) {
     SetNotificationMessage(message);
-    NotificationClosedEvent.Subscribe(std::move(closedEvent));
+    NotificationClosedEvent.SubscribeUntilCleared(std::move(closedEvent));
 }
 
 void Notification::BackButton() {

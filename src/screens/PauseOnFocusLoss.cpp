@@ -18,7 +18,7 @@ void PauseOnFocusLoss::OnEnabled() {
 }
 
 void PauseOnFocusLoss::OnDisabled() {
-    engine::Application::focusChanged.Unsubscribe(focus_);
+    focus_.Disconnect();
 }
 
 void PauseOnFocusLoss::OnApplicationFocus(bool focused) {

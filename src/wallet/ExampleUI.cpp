@@ -129,13 +129,6 @@ void SetGroups(const std::vector<engine::ui::CanvasGroup*>& groups, bool interac
 
 }  // namespace
 
-template <class F>
-auto ExampleUI::Guard(F f) const {
-    return [life = std::weak_ptr<const char>(life_), f = std::move(f)](auto&&... args) {
-        if (!life.expired()) f(std::forward<decltype(args)>(args)...);
-    };
-}
-
 void ExampleUI::Serialize(engine::Archive& a) {
     a.Field("authorizedOnlyUI", authorizedOnlyUI);
     a.Field("unAuthorizedOnlyUI", unAuthorizedOnlyUI);
@@ -152,7 +145,7 @@ void ExampleUI::Start() {
 }
 
 void ExampleUI::OnDestroyed() {
-    life_.reset();
+    lifetime_.End();
 }
 
 void ExampleUI::Append(const std::string& text) {
@@ -182,20 +175,20 @@ void ExampleUI::OnAuthorizationFailed(const std::string& error) {
 
 void ExampleUI::ButtonAuthorizeGuestTapped() {
     if (Zindles* z = Client())
-        z->AuthorizeGuest(Guard([this] { OnAuthorizationSuccess(); }),
-                          Guard([this](const std::string& e) { OnAuthorizationFailed(e); }));
+        z->AuthorizeGuest(lifetime_.Guard([this] { OnAuthorizationSuccess(); }),
+                          lifetime_.Guard([this](const std::string& e) { OnAuthorizationFailed(e); }));
 }
 
 void ExampleUI::ButtonAuthorizeTapped() {
     if (Zindles* z = Client())
-        z->Authorize(Guard([this] { OnAuthorizationSuccess(); }),
-                     Guard([this](const std::string& e) { OnAuthorizationFailed(e); }), false);
+        z->Authorize(lifetime_.Guard([this] { OnAuthorizationSuccess(); }),
+                     lifetime_.Guard([this](const std::string& e) { OnAuthorizationFailed(e); }), false);
 }
 
 void ExampleUI::ButtonSigupTapped() {
     if (Zindles* z = Client())
-        z->SignUp(Guard([this] { OnAuthorizationSuccess(); }),
-                  Guard([this](const std::string& e) { OnAuthorizationFailed(e); }), false);
+        z->SignUp(lifetime_.Guard([this] { OnAuthorizationSuccess(); }),
+                  lifetime_.Guard([this](const std::string& e) { OnAuthorizationFailed(e); }), false);
 }
 
 void ExampleUI::ButtonDeauthorizeTapped() {
@@ -206,11 +199,11 @@ void ExampleUI::ButtonDeauthorizeTapped() {
 void ExampleUI::ButtonGetUserDetailsTapped() {
     Zindles* z = Client();
     if (!z) return;
-    z->GetUserDetails(Guard([this](const Zindles::UserPtr& user) {
-                          Append("User loaded: " + Pretty(user));
-                          Log::Info("User loaded");
-                      }),
-                      Guard([this](const std::string& e) {
+    z->GetUserDetails(lifetime_.Guard([this](const Zindles::UserPtr& user) {
+        Append("User loaded: " + Pretty(user));
+        Log::Info("User loaded");
+    }),
+                      lifetime_.Guard([this](const std::string& e) {
                           Append("Cannot load the user details:: " + e);
                           Log::Error("Cannot load the user details: " + e);
                       }));
@@ -219,11 +212,11 @@ void ExampleUI::ButtonGetUserDetailsTapped() {
 void ExampleUI::ButtonGetAccountsTapped() {
     Zindles* z = Client();
     if (!z) return;
-    z->GetAccounts(Guard([this](const Zindles::AccountList& accounts) {
-                       Append("OnGetAccountsSuccess" + Pretty(accounts));
-                       RefreshUI();
-                   }),
-                   Guard([this](const std::string& e) {
+    z->GetAccounts(lifetime_.Guard([this](const Zindles::AccountList& accounts) {
+        Append("OnGetAccountsSuccess" + Pretty(accounts));
+        RefreshUI();
+    }),
+                   lifetime_.Guard([this](const std::string& e) {
                        Append("OnGetAccountsFailed: " + e);
                        RefreshUI();
                    }));
@@ -232,11 +225,11 @@ void ExampleUI::ButtonGetAccountsTapped() {
 void ExampleUI::ButtonGetFirstAccountBalanceTapped() {
     Zindles* z = Client();
     if (!z) return;
-    z->GetAccountBalance(Guard([this](const Zindles::BalancePtr& balance) {
-                             Append("OnGetAccountBalanceSuccess" + Pretty(balance));
-                             RefreshUI();
-                         }),
-                         Guard([this](const std::string& e) {
+    z->GetAccountBalance(lifetime_.Guard([this](const Zindles::BalancePtr& balance) {
+        Append("OnGetAccountBalanceSuccess" + Pretty(balance));
+        RefreshUI();
+    }),
+                         lifetime_.Guard([this](const std::string& e) {
                              Append("OnGetAccountBalanceFailed: " + e);
                              RefreshUI();
                          }));
@@ -245,11 +238,11 @@ void ExampleUI::ButtonGetFirstAccountBalanceTapped() {
 void ExampleUI::ButtonGetAccountRewardTapped() {
     Zindles* z = Client();
     if (!z) return;
-    z->GetAccountReward(Guard([this](const Zindles::RewardPtr& reward) {
-                            Append("OnGetAccountRewardSuccess" + Pretty(reward));
-                            RefreshUI();
-                        }),
-                        Guard([this](const std::string& e) {
+    z->GetAccountReward(lifetime_.Guard([this](const Zindles::RewardPtr& reward) {
+        Append("OnGetAccountRewardSuccess" + Pretty(reward));
+        RefreshUI();
+    }),
+                        lifetime_.Guard([this](const std::string& e) {
                             Append("OnGetAccountRewardFailed: " + e);
                             RefreshUI();
                         }));
@@ -258,8 +251,9 @@ void ExampleUI::ButtonGetAccountRewardTapped() {
 void ExampleUI::ButtonAwardZindlesTapped() {
     Zindles* z = Client();
     if (!z) return;
-    z->AwardZindles(10, Guard([](const std::string& hash) { Log::Info("Zindles awarded: " + hash); }),
-                    Guard([this](const std::string& e) {
+    z->AwardZindles(10,
+                    lifetime_.Guard([](const std::string& hash) { Log::Info("Zindles awarded: " + hash); }),
+                    lifetime_.Guard([this](const std::string& e) {
                         Append("OnAwardZindlesFailed: " + e);
                         RefreshUI();
                     }));
@@ -273,9 +267,10 @@ void ExampleUI::ButtonTransferTapped() {
     Zindles* z = Client();
     if (!z) return;
     auto request = std::make_shared<ZindlesSDK::TransferAPIRequest>(
-        amount, description,
-        Guard([this](const std::string& hash) { Append("Transfer successful, transactionHash: " + hash); }),
-        Guard([this](const std::string& e) {
+        amount, description, lifetime_.Guard([this](const std::string& hash) {
+            Append("Transfer successful, transactionHash: " + hash);
+        }),
+        lifetime_.Guard([this](const std::string& e) {
             Append("OnTransactionFailed: " + e);
             Log::Error(e);
         }));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Lifetime.h"
 
 namespace engine::ui {
 class CanvasGroup;
@@ -54,8 +55,5 @@ private:
     // Two line breaks, then text, at the end of the on-screen log.
     void Append(const std::string& text);
     // The callbacks outlive the screen in the wallet client: they stop with it.
-    template <class F>
-    auto Guard(F f) const;
-
-    std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');
+    engine::Lifetime lifetime_;
 };

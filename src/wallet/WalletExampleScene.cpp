@@ -1,4 +1,5 @@
 #include "wallet/WalletExampleScene.h"
+#include "engine/SceneBatch.h"
 
 #include <string>
 
@@ -57,7 +58,7 @@ void RegisterWalletExample() {
 }
 
 ExampleUI* BuildWalletExampleScene() {
-    engine::World::Get().BeginBatch();
+    engine::SceneBatch batch;
 
     SceneObject* canvas = UiBuilder::CanvasObject("Canvas", 0);
     UiBuilder::Panel(*canvas, "Background", Box::Fill(), Color{0.13f, 0.16f, 0.22f, 1});
@@ -108,6 +109,6 @@ ExampleUI* BuildWalletExampleScene() {
     ui->authorizedGuestOnlyUI = {guest};
     ui->authorizedOnlyUI = {signedIn};
     ui->playfabModuleOnlyUI = {playfab};
-    engine::World::Get().EndBatch();
+    batch.End();
     return ui;
 }

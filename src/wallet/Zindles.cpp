@@ -36,7 +36,7 @@ void Zindles::OnEnabled() {
 }
 
 void Zindles::OnDisabled() {
-    engine::Application::focusChanged.Unsubscribe(focusConnection_);
+    focusConnection_.Disconnect();
 }
 
 void Zindles::OnDestroyed() {

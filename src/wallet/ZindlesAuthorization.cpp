@@ -318,7 +318,7 @@ void Zindles::SignUp(OnAuthorizationSuccessDelegate OnSuccessDelegate,
     }
     ZindlesWebView::OpenURL(url);
     RegisterDeepLinkHandlers();
-    ZindlesWebView::OnCancelled.Subscribe([failed = callbacks.failed] {
+    ZindlesWebView::OnCancelled.SubscribeUntilCleared([failed = callbacks.failed] {
         failed("User canceled");
         ZindlesWebView::OnCancelled.Clear();
     });

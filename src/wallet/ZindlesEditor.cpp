@@ -1,4 +1,5 @@
 #include "wallet/ZindlesEditor.h"
+#include "engine/SceneBatch.h"
 
 #include "engine/Application.h"
 #include "engine/Archive.h"
@@ -69,7 +70,7 @@ ZindlesEditor* ZindlesEditor::Create() {
     for (ZindlesEditor* open : engine::FindAll<ZindlesEditor>(true))
         if (!open->closing_) return open;
 
-    engine::World::Get().BeginBatch();
+    engine::SceneBatch batch;
     engine::SceneObject* root = UiBuilder::CanvasObject(RESOURCE_NAME, kSortingOrder);
     engine::KeepAcrossScenes(root);
     // The shade takes every click meant for the screen below.
@@ -97,7 +98,7 @@ ZindlesEditor* ZindlesEditor::Create() {
     panel->codeInput = input;
     authorize->onClick().AddListener([panel] { panel->AuthorizeTapped(); });
     cancel->onClick().AddListener([panel] { panel->CancelTapped(); });
-    engine::World::Get().EndBatch();
+    batch.End();
     input->ActivateInputField();
     return panel;
 }

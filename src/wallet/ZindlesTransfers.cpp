@@ -158,7 +158,7 @@ engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRe
     }
     ZindlesWebView::OpenURL(openUrl);
     RegisterDeepLinkHandlers();
-    ZindlesWebView::OnCancelled.Subscribe([request, use = request->use_] {
+    ZindlesWebView::OnCancelled.SubscribeUntilCleared([request, use = request->use_] {
         if (request->use_ == use) request->Fail("User canceled");
         ZindlesWebView::OnCancelled.Clear();
     });

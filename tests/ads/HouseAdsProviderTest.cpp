@@ -107,7 +107,7 @@ TEST_F(HouseAdsTest, ALoadTakesItsTimeThenFills) {
     auto provider = Use(s);
     auto ad = provider->CreateRewardedAd("unit");
     int loaded = 0;
-    ad->OnAdLoaded.Subscribe([&] { ++loaded; });
+    auto counting = ad->OnAdLoaded.Subscribe([&] { ++loaded; });
     ad->LoadAd(AdRequest{});
     Seconds(0.4);
     EXPECT_FALSE(ad->IsLoaded());
@@ -141,7 +141,7 @@ TEST_F(HouseAdsTest, ConfiguredNoFillAndLoadFailures) {
         auto provider = Use(s);
         auto ad = provider->CreateInterstitialAd("unit");
         std::vector<Code> errors;
-        ad->OnAdFailedToLoad.Subscribe([&](const AdError& e) { errors.push_back(e.code); });
+        auto listening = ad->OnAdFailedToLoad.Subscribe([&](const AdError& e) { errors.push_back(e.code); });
         for (std::size_t i = 0; i < c.loads.size(); ++i) {
             errors.clear();
             ad->LoadAd(AdRequest{});
@@ -162,7 +162,7 @@ TEST_F(HouseAdsTest, AFormatWithoutCreativesHasNoFill) {
     auto provider = Use(Quick(), std::move(onlyBanners));
     auto ad = provider->CreateRewardedAd("unit");
     AdError::Code code = AdError::Code::InternalError;
-    ad->OnAdFailedToLoad.Subscribe([&](const AdError& e) { code = e.code; });
+    auto listening = ad->OnAdFailedToLoad.Subscribe([&](const AdError& e) { code = e.code; });
     ad->LoadAd(AdRequest{});
     Seconds(0.3);
     EXPECT_EQ(code, AdError::Code::NoFill);

@@ -77,7 +77,6 @@ protected:
                     ads = a;
                 });
         }
-        ~Popup() { VexaBridge::OnGameOver.Unsubscribe(connection); }
     };
 };
 

@@ -14,11 +14,6 @@ using Velloran::VexaBridge;
 
 class GameOverTest : public BridgeTest {
 protected:
-    void TearDown() override {
-        VexaBridge::OnGameOver.Unsubscribe(popupConnection_);
-        BridgeTest::TearDown();
-    }
-
     // A guest signed in at start (500 Zindles), with the popup and the match's menu in place.
     VexaBridge* StartAsGuest(const BridgeSetup& setup = {}) {
         VexaBridge* bridge = StartGame(setup);

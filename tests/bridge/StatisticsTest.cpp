@@ -16,10 +16,6 @@ protected:
         connection_ = VexaBridge::OnLeaderboardHandlerStatusChanged.Subscribe(
             [this](const GetLeaderboardResult& result) { boards_.push_back(result); });
     }
-    void TearDown() override {
-        VexaBridge::OnLeaderboardHandlerStatusChanged.Unsubscribe(connection_);
-        BridgeTest::TearDown();
-    }
 
     // The same PlayFab player as the bridge's (same device), signed in beside the game.
     ServiceClient::PlayFabLogin Device() {

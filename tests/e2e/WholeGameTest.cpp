@@ -111,7 +111,7 @@ TEST_F(WholeGameTest, AGuestPaysForAnExtraLifeOnTheApprovalPageAndASignedInUserL
         Menus().DisplayLeaderboard();
         RunUntil([&] { return boards > before; }, std::chrono::seconds(10));
     }
-    Velloran::VexaBridge::OnLeaderboardHandlerStatusChanged.Unsubscribe(arrivals);
+    arrivals.Disconnect();
     ASSERT_FALSE(LeaderboardRows().empty());
     EXPECT_EQ(LeaderboardRows().front(), "1 " + name + " " + std::to_string(total));
     EXPECT_EQ(Transfers().size(), 1u) << "the user's innings paid for nothing";

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/SceneBatch.h"
 #include "engine/SceneManager.h"
 #include "support/EngineFixture.h"
 
@@ -161,6 +162,28 @@ TEST_F(LifecycleTest, SceneBatchCreatesEveryComponentBeforeAnyOnEnabled) {
     SceneManager::LoadSceneNow("S");
     // Tags were set after AddComponent inside the batch, so every step sees them.
     EXPECT_EQ(g_log, (std::vector<std::string>{"a.OnCreate", "b.OnCreate", "a.OnEnabled", "b.OnEnabled"}));
+}
+
+TEST_F(LifecycleTest, NestedSceneBatchesWakeWhenTheOutermostCloses) {
+    {
+        SceneBatch outer;
+        {
+            SceneBatch inner;
+            AddRecorder(SceneObject::Create("A"), "a");
+        }
+        EXPECT_TRUE(g_log.empty());  // the inner one closing wakes nothing
+        AddRecorder(SceneObject::Create("B"), "b");
+        outer.End();
+        EXPECT_EQ(g_log,
+                  (std::vector<std::string>{"a.OnCreate", "b.OnCreate", "a.OnEnabled", "b.OnEnabled"}));
+        g_log.clear();
+    }
+    // Ended early: the scope's end does nothing more, and later objects wake at once, inside
+    // AddComponent (before their tag is set).
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(World::Get().inBatch());
+    AddRecorder(SceneObject::Create("C"), "c");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnCreate", "r.OnEnabled"}));
 }
 
 TEST_F(LifecycleTest, FindInChildrenAndFindFirstSkipInactive) {

@@ -109,7 +109,6 @@ TEST_F(CameraControllerTest, TheGlideOutAlwaysWaitsHalfASecondAndEndsTheInningsO
     EXPECT_FALSE(cam_->endCameraTween->isDone);
     Frames(60);
     EXPECT_EQ(gameOver, 1);
-    vb::GameManager::OnGameStateChanged.Unsubscribe(c);
 }
 
 TEST_F(CameraControllerTest, NothingMovesItBeforeTheInningsStarts) {

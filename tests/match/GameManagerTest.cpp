@@ -38,8 +38,8 @@ TEST_F(GameManagerTest, StateEffectsComeAfterTheEventInSubscriptionOrder) {
         });
         auto second = vb::GameManager::OnGameStateChanged.Subscribe([&](GS) { seen.push_back("second"); });
         vb::GameManager::ChangeGameState(c.state);
-        vb::GameManager::OnGameStateChanged.Unsubscribe(first);
-        vb::GameManager::OnGameStateChanged.Unsubscribe(second);
+        first.Disconnect();
+        second.Disconnect();
         ASSERT_EQ(seen.size(), 2u) << static_cast<int>(c.state);
         // Subscribers ran at the old time scale, then the effect applied.
         EXPECT_EQ(seen[0],
@@ -89,7 +89,7 @@ TEST_F(GameManagerTest, SceneStartSendsTheGameLoadedEventHidesTheLabelAndEntersC
         gm = AddGameManager({p0, p1}, {});
     });
     Frame();
-    vb::GameManager::OnGameStateChanged.Unsubscribe(c);
+    c.Disconnect();
     EXPECT_EQ(states, std::vector<GS>{GS::CountDown});
     EXPECT_FALSE(gm->gratification->sceneObject().IsActive());
     // CountDown toggled the players for index 0: the second one shows.
@@ -212,7 +212,6 @@ TEST_F(DeliveryCycleTest, AnOutAtThePlayPositionEndsTheInningsAtTheNextStep) {
     EXPECT_TRUE(engine::Vector3::Approximately(cam_->transform().position(), {0, 0, -8}));
     Frames(120);
     EXPECT_EQ(gameOver, 1);
-    vb::GameManager::OnGameStateChanged.Unsubscribe(c);
 }
 
 TEST_F(GameManagerTest, APerfectShotShowsTheMessageUntilItsFadeEndsAndARepeatRestartsIt) {

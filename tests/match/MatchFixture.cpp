@@ -5,6 +5,7 @@
 
 #include "bridge/VexaBridge.h"
 #include "engine/EngineComponents.h"
+#include "engine/SceneBatch.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
@@ -99,7 +100,7 @@ void MatchFixture::SetUp() {
 }
 
 void MatchFixture::TearDown() {
-    vb::Ball::OnDelivery.Unsubscribe(deliveryConnection_);
+    deliveryConnection_.Disconnect();
     Velloran::VexaBridge::_instance = nullptr;
     EngineFixture::TearDown();
     engine::Time::SetTimeScale(1);
@@ -110,9 +111,9 @@ void MatchFixture::TearDown() {
 }
 
 void MatchFixture::Build(const std::function<void()>& build) {
-    engine::World::Get().BeginBatch();
+    engine::SceneBatch batch;
     build();
-    engine::World::Get().EndBatch();
+    batch.End();
 }
 
 int MatchFixture::Plays(const std::string& clip) const {

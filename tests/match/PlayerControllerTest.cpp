@@ -33,10 +33,6 @@ protected:
         });
         Frame();
     }
-    void TearDown() override {
-        vb::PlayerController::OnShotStateChanged.Unsubscribe(connection_);
-        MatchFixture::TearDown();
-    }
     std::string_view State() const { return batsman_->animator->GetCurrentAnimatorStateInfo(0).name; }
 
     // Releases the ball and taps tapAfter seconds later (negative: no tap); runs 1.5 s.

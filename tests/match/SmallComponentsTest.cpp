@@ -57,7 +57,7 @@ TEST_F(SmallComponentsTest, TheCountdownStartsTheInningsOnceAndThenOnlyResumes) 
     countDown->OnCountDown();
     EXPECT_EQ(raised, (std::vector<CDS>{CDS::StartGame, CDS::ResumeGame}));
     EXPECT_TRUE(vb::GameManager::StartGame());
-    vb::CountDown::OnCountDownStateChanged.Unsubscribe(c);
+    c.Disconnect();
     countDown->PlayCountDownSFX();
     EXPECT_EQ(Plays("CountDown"), 1);
 }
@@ -93,7 +93,6 @@ TEST_F(SmallComponentsTest, TheCountdownAnimationCountsFourTimesAndThenStarts) {
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(panel->IsActive());
     EXPECT_TRUE(vb::GameManager::StartGame());
-    vb::CountDown::OnCountDownStateChanged.Unsubscribe(c);
 }
 
 TEST_F(SmallComponentsTest, EveryClickOfTheTapAreaRaisesOnTap) {
@@ -109,7 +108,7 @@ TEST_F(SmallComponentsTest, EveryClickOfTheTapAreaRaisesOnTap) {
     area->OnPointerClick({});
     area->OnPointerClick({});
     EXPECT_EQ(taps, 2);
-    vb::InputHandler::OnTap.Unsubscribe(c);
+    c.Disconnect();
     vb::InputHandler::OnTap.Raise();  // no subscribers: nothing happens
     EXPECT_EQ(taps, 2);
 }

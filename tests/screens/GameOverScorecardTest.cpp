@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/SceneBatch.h"
 #include "engine/World.h"
 #include "match/DataManager.h"
 #include "screens/GameOverScorecard.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         ScreensFixture::SetUp();
         bridge_ = MakeBridge();
-        World::Get().BeginBatch();
+        engine::SceneBatch batch;
         card_ = SceneObject::Create("Scorecard")->AddComponent<GameOverScorecard>();
         card_->ones = MakeText("Ones");
         card_->twos = MakeText("Twos");
@@ -30,7 +31,7 @@ protected:
         card_->sixes = MakeText("Sixes");
         card_->best = MakeText("Best");
         card_->price = MakeText("Price");
-        World::Get().EndBatch();
+        batch.End();
     }
     static void RaiseGameOver() { VexaBridge::StartGameOver("57", nullptr, nullptr, nullptr, nullptr); }
 

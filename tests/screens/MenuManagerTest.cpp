@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/SceneBatch.h"
 #include "engine/World.h"
 #include "match/DataManager.h"
 #include "match/GameManager.h"
@@ -39,7 +40,7 @@ struct MatchScreen {
 
     static MatchScreen Build(int total = 0) {
         MatchScreen s;
-        World::Get().BeginBatch();
+        engine::SceneBatch batch;
         s.data = SceneObject::Create("DataManager")->AddComponent<DataManager>();
         s.data->TotalScore = total;
         s.pauseButton = screenstest::MakeButton("PauseButton");
@@ -55,7 +56,7 @@ struct MatchScreen {
         s.menu->pausePanel = s.pausePanel;
         s.menu->countDownPanel = s.countDown;
         s.menu->characterSelectionPanel = s.selection;
-        World::Get().EndBatch();
+        batch.End();
         return s;
     }
 };
@@ -72,7 +73,6 @@ protected:
             });
     }
     void TearDown() override {
-        VexaBridge::OnGameOver.Unsubscribe(gameOver_);
         Time::SetTimeScale(1);
         ScreensFixture::TearDown();
     }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SceneBatch.h"
 #include "engine/World.h"
 #include "screens/Notification.h"
 #include "screens/ScreensFixture.h"
@@ -17,14 +18,14 @@ protected:
     void SetUp() override {
         ScreensFixture::SetUp();
         ui::EventSystem::Install();  // reads the frame's input (the back key)
-        World::Get().BeginBatch();
+        engine::SceneBatch batch;
         auto* root = SceneObject::Create("Notification");
         n_ = root->AddComponent<Notification>();
         n_->confirmButton = MakeButton("Confirm", &root->transform());
         n_->quitButton = MakeButton("Quit", &root->transform());
         n_->_message = MakeText("Message", &root->transform());
         root->SetActive(false);
-        World::Get().EndBatch();
+        batch.End();
     }
     void TearDown() override {
         Notification::NotificationClosedEvent.Clear();
@@ -102,7 +103,7 @@ TEST_F(NotificationTest, AHandlerThatOpensTheBoxAgainKeepsItsNewHandlerForTheNex
 }
 
 TEST_F(NotificationTest, TheBackKeyIsIgnoredWhileHidden) {
-    Notification::NotificationClosedEvent.Subscribe([this] { closed_.push_back("closed"); });
+    Notification::NotificationClosedEvent.SubscribeUntilCleared([this] { closed_.push_back("closed"); });
     Input::InjectKey(KeyCode::Escape);
     Frame();
     EXPECT_TRUE(closed_.empty());

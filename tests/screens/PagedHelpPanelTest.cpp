@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/SceneBatch.h"
 #include "engine/World.h"
 #include "engine/render/Sprite.h"
 #include "screens/HowToPlayPanel.h"
@@ -19,7 +20,7 @@ template <class Panel>
 class PagedHelpPanelTest : public screenstest::ScreensFixture {
 protected:
     Panel* Build(int pages) {
-        World::Get().BeginBatch();
+        engine::SceneBatch batch;
         auto* root = SceneObject::Create("Help");
         panel_ = root->AddComponent<Panel>();
         for (int i = 0; i < pages; ++i)
@@ -27,7 +28,7 @@ protected:
         panel_->tutorialScreen = MakePanel("Page", true, &root->transform());
         panel_->previousButton = MakeButton("Previous", &root->transform());
         panel_->nextButton = MakeButton("Next", &root->transform());
-        World::Get().EndBatch();
+        batch.End();
         return panel_;
     }
     int ShownPage() const {

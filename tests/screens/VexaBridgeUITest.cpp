@@ -8,6 +8,7 @@
 #include "engine/Configuration.h"
 #include "engine/EngineComponents.h"
 #include "engine/Log.h"
+#include "engine/SceneBatch.h"
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/ScreensFixture.h"
@@ -31,7 +32,7 @@ protected:
         Application::SetUrlOpener([this](const std::string& url) { opened_.push_back(url); });
         SceneManager::Register("Game", [](Scene&) {});
         bridge_ = MakeBridge();
-        World::Get().BeginBatch();
+        engine::SceneBatch batch;
         auto* root = SceneObject::Create("Menus");
         ui_ = root->AddComponent<VexaBridgeUI>();
         auto* t = &root->transform();
@@ -60,7 +61,7 @@ protected:
         gameOver_ = MakePopup("GameOver", 2, 3, 2);
         yesNo_ = MakePopup("YesAndNo", 2, 2, 0);
         howToPlay_ = MakePopup("HowToPlay", 0, 1, 0);
-        World::Get().EndBatch();
+        batch.End();
     }
     void TearDown() override {
         Application::SetUrlOpener(nullptr);

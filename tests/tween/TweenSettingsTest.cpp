@@ -2,6 +2,7 @@
 #include "MapArchive.h"
 #include "TweenFixture.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/SceneBatch.h"
 #include "engine/SceneManager.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -129,11 +130,11 @@ TEST_F(TweenSettingsTest, AlphaTargetsAreLookedUpWhateverTheSceneSet) {
     auto* otherRenderer = elsewhere->AddComponent<engine::MeshRenderer>();
     auto* otherImage = elsewhere->AddComponent<engine::ui::Image>();
     // Scene loads set every field before any creation step runs.
-    engine::World::Get().BeginBatch();
+    engine::SceneBatch batch;
     auto* t = Make<TweenAlpha>("Faded");
     t->renderAlpha = otherRenderer;
     t->imageAlpha = otherImage;
-    engine::World::Get().EndBatch();
+    batch.End();
     EXPECT_EQ(t->renderAlpha, nullptr);
     EXPECT_EQ(t->imageAlpha, nullptr);
 }

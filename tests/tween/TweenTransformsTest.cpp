@@ -2,6 +2,7 @@
 #include <string>
 
 #include "TweenFixture.h"
+#include "engine/SceneBatch.h"
 #include "engine/Transform.h"
 #include "tween/TweenTransforms.h"
 
@@ -15,14 +16,14 @@ class TweenTransformsTest : public tweentest::TweenFixture {
 protected:
     TweenTransforms* MakeRotation(Vector3 start, Vector3 end, bool ignoreRebalance = false) {
         // Scene settings are in place before the creation step, as a scene load does.
-        engine::World::Get().BeginBatch();
+        engine::SceneBatch batch;
         auto* t = Make<TweenTransforms>();
         t->TweenTransformProperty = Prop::LocalRotation;
         t->startingVector = start;
         t->endVector = end;
         t->ignoreRebalance = ignoreRebalance;
         t->duration = 0.5f;
-        engine::World::Get().EndBatch();
+        batch.End();
         return t;
     }
 };
@@ -111,11 +112,11 @@ TEST_F(TweenTransformsTest, RebalancingWorksPerAxisAndOnlyForRotations) {
     auto* t = MakeRotation({350, 20, 200}, {10, 300, 10});
     EXPECT_EQ(t->startingVector, Vector3(-10, 380, -160));
 
-    engine::World::Get().BeginBatch();
+    engine::SceneBatch batch;
     auto* pos = Make<TweenTransforms>();
     pos->startingVector = {350, 0, 0};
     pos->endVector = {10, 0, 0};
-    engine::World::Get().EndBatch();
+    batch.End();
     pos->Begin();
     EXPECT_EQ(pos->startingVector.x, 350);
 

@@ -69,7 +69,7 @@ TEST_F(TweenValueTest, EveryTweenOfEveryKindRaisesTheOneSharedEvent) {
     Step(4);
     EXPECT_EQ(own, 2);
     EXPECT_EQ(completions, 2);
-    TweenBase::TweenCompleted.Unsubscribe(c);
+    c.Disconnect();
     a->Stop();
     EXPECT_EQ(own, 2);
     EXPECT_EQ(completions, 3);

@@ -22,7 +22,7 @@ protected:
         WalletFixture::SetUp();
         UseServices();
         CreateClient();
-        Zindles::OnAuthorizationStart.Subscribe([this] { ++starts; });
+        startsCounted = Zindles::OnAuthorizationStart.Subscribe([this] { ++starts; });
     }
     std::string AppId() { return Services().Config("wallet.app_id"); }
     std::string AppKey() { return Services().Config("wallet.app_key"); }
@@ -32,6 +32,7 @@ protected:
         };
     }
     int starts = 0;
+    engine::Connection startsCounted;
 };
 
 TEST_F(AuthorizationTest, ACodeFromTheAuthorizationPageSignsTheUserIn) {

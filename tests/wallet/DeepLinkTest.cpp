@@ -179,7 +179,7 @@ TEST_F(DeepLinkTest, DeauthorizeEmptiesEverything) {
     wallettest::Answers a;
     auto held = Pending("r1", a);
     int starts = 0;
-    Zindles::OnAuthorizationStart.Subscribe([&] { ++starts; });
+    Zindles::OnAuthorizationStart.SubscribeUntilCleared([&] { ++starts; });
     Z().session = std::make_unique<ZindlesSession>();
     Z().session->SetRefreshToken("refresh-token-1");
     Z().SetCurrentUser(std::make_shared<User>());

@@ -88,7 +88,7 @@ TEST_F(ZindlesWebViewTest, ADeepLinkWithoutAHandlerOnlyHidesTheView) {
 TEST_F(ZindlesWebViewTest, ClosingRunsEveryCancelHandlerOnceInOrderAndEmptiesThem) {
     std::vector<std::string> calls;
     for (const char* name : {"first", "second"}) {
-        ZindlesWebView::OnCancelled.Subscribe([&calls, name] {
+        ZindlesWebView::OnCancelled.SubscribeUntilCleared([&calls, name] {
             calls.push_back(name);
             ZindlesWebView::OnCancelled.Clear();
         });

@@ -16,6 +16,7 @@
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
+#include "engine/SceneBatch.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/scene/SceneFile.h"
@@ -31,15 +32,21 @@ int Usage() {
     return 2;
 }
 
-// Loads inside an open batch so that nothing wakes; the caller resets the world afterwards.
-engine::SceneFile::Result LoadAsleep(const std::string& path) {
-    engine::World::Get().Reset();
-    engine::World::Get().BeginBatch();
-    return engine::SceneFile::Load(path);
-}
-
 void PrintProblems(const engine::SceneFile::Result& r) {
     for (const auto& p : r.problems) std::cerr << p << "\n";
+}
+
+// Loads inside an open batch so that nothing wakes, prints the problems and hands the result to
+// use; the world is reset (abandoning the batch) before anything could wake.
+template <class F>
+int WithSceneAsleep(const std::string& path, F use) {
+    engine::World::Get().Reset();
+    engine::SceneBatch asleep;
+    const engine::SceneFile::Result r = engine::SceneFile::Load(path);
+    PrintProblems(r);
+    const int code = use(r);
+    engine::World::Get().Reset();
+    return code;
 }
 
 bool WriteOut(const std::string& path) {
@@ -55,29 +62,28 @@ bool WriteOut(const std::string& path) {
 }
 
 int List(const std::string& path) {
-    auto r = LoadAsleep(path);
-    PrintProblems(r);
-    if (!r.ok) return 1;
-    for (engine::SceneObject* o : r.objects) {
-        int depth = 0;
-        for (auto* t = o->transform().parent(); t; t = t->parent()) ++depth;
-        std::cout << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o->name()
-                  << (o->IsActive() ? "" : " (inactive)") << "  layer " << o->layer() << ":";
-        for (const auto& c : o->components()) std::cout << " " << engine::ComponentRegistry::NameOf(*c);
-        std::cout << "\n";
-    }
-    return 0;
+    return WithSceneAsleep(path, [](const engine::SceneFile::Result& r) {
+        if (!r.ok) return 1;
+        for (engine::SceneObject* o : r.objects) {
+            int depth = 0;
+            for (auto* t = o->transform().parent(); t; t = t->parent()) ++depth;
+            std::cout << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o->name()
+                      << (o->IsActive() ? "" : " (inactive)") << "  layer " << o->layer() << ":";
+            for (const auto& c : o->components()) std::cout << " " << engine::ComponentRegistry::NameOf(*c);
+            std::cout << "\n";
+        }
+        return 0;
+    });
 }
 
 int Check(const std::vector<std::string>& files) {
     int bad = 0;
     for (const auto& f : files) {
-        auto r = LoadAsleep(f);
-        PrintProblems(r);
-        if (!r.ok || !r.problems.empty())
-            ++bad;
-        else
+        bad += WithSceneAsleep(f, [&f](const engine::SceneFile::Result& r) {
+            if (!r.ok || !r.problems.empty()) return 1;
             std::cout << f << ": ok (" << r.objects.size() << " objects)\n";
+            return 0;
+        });
     }
     return bad == 0 ? 0 : 1;
 }
@@ -113,27 +119,24 @@ int main(int argc, char** argv) {
     } else if (verb == "check" && !rest.empty()) {
         code = Check(rest);
     } else if (verb == "normalize" && rest.size() == 1) {
-        auto r = LoadAsleep(rest[0]);
-        PrintProblems(r);
-        if (!r.ok || (!r.problems.empty() && !force)) {
-            std::cerr << "bastrow-scene: not written (problems above; --force writes anyway)\n";
-            code = 1;
-        } else {
-            code = WriteOut(out.empty() ? rest[0] : out) ? 0 : 1;
-        }
+        code = WithSceneAsleep(rest[0], [&](const engine::SceneFile::Result& r) {
+            if (!r.ok || (!r.problems.empty() && !force)) {
+                std::cerr << "bastrow-scene: not written (problems above; --force writes anyway)\n";
+                return 1;
+            }
+            return WriteOut(out.empty() ? rest[0] : out) ? 0 : 1;
+        });
     } else if (verb == "tween" && rest.size() == 3) {
-        auto r = LoadAsleep(rest[0]);
-        PrintProblems(r);
-        std::string error;
-        if (!r.ok) {
-            code = 1;
-        } else if (!Velloran::Bastrow::ApplyTweenTransformCommand(engine::World::Get().activeScene(), rest[1],
-                                                                  rest[2], &error, index)) {
-            std::cerr << "bastrow-scene: " << error << "\n";
-            code = 1;
-        } else {
-            code = WriteOut(out.empty() ? rest[0] : out) ? 0 : 1;
-        }
+        code = WithSceneAsleep(rest[0], [&](const engine::SceneFile::Result& r) {
+            std::string error;
+            if (!r.ok) return 1;
+            if (!Velloran::Bastrow::ApplyTweenTransformCommand(engine::World::Get().activeScene(), rest[1],
+                                                               rest[2], &error, index)) {
+                std::cerr << "bastrow-scene: " << error << "\n";
+                return 1;
+            }
+            return WriteOut(out.empty() ? rest[0] : out) ? 0 : 1;
+        });
     } else {
         code = Usage();
     }

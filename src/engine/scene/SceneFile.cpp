@@ -1,4 +1,5 @@
 #include "engine/scene/SceneFile.h"
+#include "engine/SceneBatch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -145,8 +146,7 @@ SceneFile::Result SceneFile::Read(std::string_view text, std::string_view source
         std::vector<JsonReadArchive::PendingReference> references;
         std::vector<ObjectFields> fields(list.size());
         std::map<int, SceneObject*> byId;
-        World& world = World::Get();
-        world.BeginBatch();
+        SceneBatch batch;
 
         // Objects first, all as roots, so that parents may come after their children.
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -245,7 +245,7 @@ SceneFile::Result SceneFile::Read(std::string_view text, std::string_view source
                                    ", which is not in the file");
             r.assign(it == byId.end() ? nullptr : it->second);
         }
-        world.EndBatch();
+        batch.End();
         result.ok = true;
     }
     for (const auto& p : problems) Log::Warning(p);

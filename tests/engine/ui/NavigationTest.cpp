@@ -147,7 +147,7 @@ TEST_F(NavigationTest, GameEventHidesThenShowsThenTellsListeners) {
                    "Again": {"hide": ["MainMenu"], "show": ["MainMenu"], "instant": true}}})"));
     std::vector<std::string> heard;
     bool menuVisibleWhenHeard = false;
-    Navigation::gameEventSent.Subscribe([&](const std::string& name) {
+    auto listening = Navigation::gameEventSent.Subscribe([&](const std::string& name) {
         heard.push_back(name);
         menuVisibleWhenHeard = menu->sceneObject().IsActive();
     });

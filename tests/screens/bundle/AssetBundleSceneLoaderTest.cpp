@@ -50,10 +50,6 @@ protected:
         loads_ = engine::SceneManager::sceneLoaded.Subscribe(
             [this](const std::string& n) { loaded.push_back(n); });
     }
-    void TearDown() override {
-        engine::SceneManager::sceneLoaded.Unsubscribe(loads_);
-        BundleFixture::TearDown();
-    }
 
     // Opens the start-up scene with a loader for url; its Start runs on the next frame.
     AssetBundleSceneLoader* OpenLoader(const std::string& url) {

@@ -2,11 +2,11 @@
 #include <memory>
 #include <utility>
 
-namespace Velloran {
+namespace engine {
 
-// Callbacks handed to the services can outlive their owner (PlayFab's call queue and the
-// wallet's pending transfers are process-wide). Guard wraps one so that it does nothing once
-// the owner has ended its lifetime or has been destroyed.
+// Callbacks handed elsewhere can outlive their owner (a service's call queue, a screen's button,
+// a pending transfer). Guard wraps one so that it does nothing once the owner has ended its
+// lifetime or has been destroyed.
 class Lifetime {
 public:
     template <class F>
@@ -22,4 +22,4 @@ private:
     std::shared_ptr<const char> token_ = std::make_shared<const char>('\0');
 };
 
-}  // namespace Velloran
+}  // namespace engine
