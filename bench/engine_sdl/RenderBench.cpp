@@ -1,13 +1,11 @@
 // A frame of 1,000 sprites drawn off-screen at 1280x720: building the sorted draw list,
-// drawing it with SDL's software renderer, and both. "allocs" counts heap allocations per frame.
+// drawing it with SDL's software renderer (the off-screen renderer, drawn as the window draws),
+// and both. "allocs" counts heap allocations per frame at the malloc level, SDL's own included.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 
 #include "engine/World.h"
@@ -19,26 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// GCC sees the replaced operators' malloc and free inlined at call sites and mistakes them
-// for mismatched pairs.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/MallocCounter.h"
 
 using namespace engine;
 
@@ -97,13 +76,13 @@ void BM_BuildList(benchmark::State& state) {
     BuildScene(state.range(0) != 0);
     RenderList list;
     list.Build(1280, 720);
-    long before = allocations.load();
+    long before = bench::MallocCounter::Count();
     for (auto _ : state) {
         list.Build(1280, 720);
         benchmark::DoNotOptimize(list.items().data());
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
     state.counters["items"] = static_cast<double>(list.items().size());
 }
 
@@ -113,20 +92,20 @@ void BM_DrawList(benchmark::State& state) {
     RenderList list;
     list.Build(1280, 720);
     out.backend().Draw(list);
-    long before = allocations.load();
+    long before = bench::MallocCounter::Count();
     for (auto _ : state) out.backend().Draw(list);
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Frame(benchmark::State& state) {
     BuildScene(state.range(0) != 0);
     sdl::OffscreenRenderer out(1280, 720);
     out.Render();
-    long before = allocations.load();
+    long before = bench::MallocCounter::Count();
     for (auto _ : state) out.Render();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -24,10 +24,12 @@ MatchRunner::MatchRunner(const Options& options) : options_(options) {
     }
 }
 
-MatchRunner::~MatchRunner() = default;
+MatchRunner::~MatchRunner() {
+    engine::Application::RemoveHook(audioHook_);
+}
 
 void MatchRunner::OpenBackends() {
-    if (options_.headless) return;  // silent, undrawn: the null audio backend stays
+    if (options_.headless) return;  // silent, undrawn: the silent audio backend stays
     if (engine::sdl::SdlPlatform::Init() && engine::sdl::SdlPlatform::headless()) {
         std::cerr << "bastrow: no display to open a window on; running headless\n";
         options_.headless = true;
@@ -44,7 +46,14 @@ void MatchRunner::OpenBackends() {
     }
     window_->InstallHooks();
     pages_ = std::make_unique<WebViewPlacement>(window_->handle());
-    engine::sdl::SdlMixerAudio::Install(false);
+    // Opening the sound device can take over 100 ms (ALSA probing for a card that is not
+    // there), so the first frame is on screen before it is asked for. Sounds started until
+    // then go on in the mixer (AudioBackend::replaced).
+    audioHook_ = engine::Application::AddHook(engine::FrameStage::EndOfFrame, [this] {
+        if (audioOpened_) return;
+        audioOpened_ = true;
+        engine::sdl::SdlMixerAudio::Install(false);
+    });
 }
 
 bool MatchRunner::InningsOver() {

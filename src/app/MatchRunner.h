@@ -1,6 +1,7 @@
 #pragma once
 // How a run of the game is driven: a window (or none, headless), sound, the scripted player,
 // how many frames, the innings report and the closing screenshot.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,8 +28,8 @@ public:
     MatchRunner(const MatchRunner&) = delete;
     MatchRunner& operator=(const MatchRunner&) = delete;
 
-    // Opens the window and the sound device unless headless; without a display it says so
-    // and carries on headless.
+    // Opens the window unless headless, and the sound device once the first frame is shown;
+    // without a display it says so and carries on headless (and silent).
     void OpenBackends();
     bool windowed() const { return window_ != nullptr; }
 
@@ -54,6 +55,8 @@ private:
     int lastBalls_ = 0;
     long lastBallFrame_ = 0;
     bool stalled_ = false;
+    std::uint64_t audioHook_ = 0;
+    bool audioOpened_ = false;
 };
 
 }  // namespace app

@@ -1,12 +1,12 @@
 #include "engine/audio/AudioBackend.h"
 
-#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
 
 namespace engine {
 
 namespace {
 std::unique_ptr<AudioBackend>& Slot() {
-    static std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
+    static std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>();
     return backend;
 }
 }  // namespace
@@ -16,7 +16,9 @@ AudioBackend& AudioBackend::Current() {
 }
 
 void AudioBackend::Install(std::unique_ptr<AudioBackend> backend) {
-    Slot() = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    std::unique_ptr<AudioBackend> previous = std::move(Slot());
+    Slot() = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    if (previous) replaced.Raise(*previous);
 }
 
 }  // namespace engine

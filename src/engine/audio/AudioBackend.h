@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/Event.h"
+
 namespace engine {
 
 class AudioClip;
@@ -24,10 +26,13 @@ public:
     virtual bool IsPlaying(Voice voice) const = 0;
     virtual void SetVolume(Voice voice, float volume) = 0;
 
-    // The backend in use: a silent NullAudioBackend until one is installed.
+    // The backend in use: a SilentAudioBackend until one is installed.
     static AudioBackend& Current();
     // Replaces the current backend; null installs a silent one.
     static void Install(std::unique_ptr<AudioBackend> backend);
+    // Raised by Install with the backend just replaced, still alive: what played there (the
+    // music of a scene loaded before the sound device opened) can go on in the new one.
+    static inline Event<const AudioBackend&> replaced;
 };
 
 }  // namespace engine

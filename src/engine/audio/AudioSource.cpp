@@ -69,11 +69,23 @@ void AudioSource::Serialize(Archive& a) {
 }
 
 void AudioSource::OnEnabled() {
+    backendChange_ =
+        AudioBackend::replaced.Subscribe([this](const AudioBackend& previous) { Rehome(previous); });
     if (playWhenEnabled_ && clip_) Play();
 }
 
 void AudioSource::OnDisabled() {
     Stop();
+    AudioBackend::replaced.Unsubscribe(backendChange_);
+}
+
+void AudioSource::Rehome(const AudioBackend& previous) {
+    // The main clip starts again from its beginning in the new backend (one-shots are short
+    // and are let go).
+    const bool playing = main_ != 0 && previous.IsPlaying(main_);
+    main_ = 0;
+    oneShots_.clear();
+    if (playing && clip_) main_ = AudioBackend::Current().Play(*clip_, Effective(1), loop_);
 }
 
 }  // namespace engine

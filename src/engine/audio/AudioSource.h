@@ -45,6 +45,8 @@ public:
 
 private:
     float Effective(float scale) const { return mute_ ? 0.0f : volume_ * scale; }
+    // The backend changed under this source: its voices there are gone.
+    void Rehome(const AudioBackend& previous);
 
     struct OneShot {
         AudioBackend::Voice voice;
@@ -57,6 +59,7 @@ private:
     bool playWhenEnabled_ = false;
     AudioBackend::Voice main_ = 0;
     std::vector<OneShot> oneShots_;
+    Connection backendChange_;
     std::string missingClip_;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
-// Plays nothing and remembers what it was asked to play. It has no clock: a sound started
-// with Play keeps playing until it is stopped, and a one-shot is over at once.
+// Plays nothing and remembers everything it was asked to play, for tests to inspect (the game
+// itself runs silent on SilentAudioBackend: this record grows with every sound). It has no
+// clock: a sound started with Play keeps playing until it is stopped, and a one-shot is over
+// at once.
 #include <string>
 #include <vector>
 

@@ -112,3 +112,29 @@ TEST_F(AudioSourceTest, ClipsAreFoundByName) {
     AudioClip::Clear();
     EXPECT_EQ(AudioClip::Find("Click"), nullptr);
 }
+
+// The window opens the sound device after the first frame; the scene's music, started when
+// the scene loaded, goes on there, and a stopped or finished sound stays silent.
+TEST_F(AudioSourceTest, WhatPlaysGoesOnInABackendInstalledLater) {
+    source->SetClip(&music);
+    source->SetLoop(true);
+    source->SetVolume(0.5f);
+    source->Play();
+    source->PlayOneShot(&pitch);
+    auto* quiet = SceneObject::Create("Quiet")->AddComponent<AudioSource>();
+    quiet->SetClip(&swing);
+    quiet->Play();
+    quiet->Stop();
+
+    NullAudioBackend& device = NullAudioBackend::Install();
+    ASSERT_EQ(device.plays().size(), 1u);
+    EXPECT_EQ(device.plays()[0].clip, "MainBGM");
+    EXPECT_TRUE(device.plays()[0].loop);
+    EXPECT_FLOAT_EQ(device.plays()[0].volume, 0.5f);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(quiet->isPlaying());
+    source->Stop();  // stops the voice of the new backend, not a stale one
+    EXPECT_TRUE(device.playing().empty());
+    EXPECT_EQ(device.stopCount(), 1);
+    backend = &device;
+}

@@ -94,7 +94,7 @@ TEST_F(SdlMixerAudioTest, ANoDeviceRunFallsBackToSilenceWithOneWarning) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
     EXPECT_FALSE(sdl::SdlMixerAudio::Install(false));
-    EXPECT_EQ(AudioBackend::Current().name(), "null");
+    EXPECT_EQ(AudioBackend::Current().name(), "silent");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("No audio, sound is off"));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
