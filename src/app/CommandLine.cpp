@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/ScriptedBatsman.h"
+
 namespace app {
 
 namespace {
@@ -14,16 +16,23 @@ bool ParseNumber(const std::string& text, long& out) {
 
 }  // namespace
 
+ScriptedBatsman::Style AutoplayStyle(const Options& options) {
+    ScriptedBatsman::Style style;
+    if (!ScriptedBatsman::ParseStyle(options.autoplay, style)) style = ScriptedBatsman::Style();
+    return style;
+}
+
 std::string UsageText() {
     return "Usage: bastrow [options] [bastrow-url]\n"
            "  --headless            run without a window (no display needed)\n"
            "  --frames N            stop after N frames\n"
            "  --screenshot FILE     save the last frame as a PNG\n"
            "  --scene NAME          start in scene NAME\n"
-           "  --autoplay[=MODE]     a scripted player bats: perfect, early or random (default random)\n"
+           "  --autoplay[=MODE]     a scripted player bats: perfect, early, random (default) or\n"
+           "                        human:SIGMA (perfect timing plus an error of SIGMA ms)\n"
            "  --seed S              seed for the scripted player and the deliveries\n"
            "  --report              print one JSON line describing the run when it ends\n"
-           "  --max-balls N         with --autoplay: stop after N balls\n"
+           "  --max-balls N         with --autoplay: stop after N balls (also with --frames)\n"
            "  --config FILE         read an extra configuration file\n"
            "  --dev                 open the development-host login panel\n"
            "  --help                show this text\n";
@@ -67,8 +76,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = "random";
         } else if (a.rfind("--autoplay=", 0) == 0) {
             o.autoplay = a.substr(11);
-            if (o.autoplay != "perfect" && o.autoplay != "early" && o.autoplay != "random")
-                r.error = "--autoplay takes perfect, early or random, not \"" + o.autoplay + "\"";
+            ScriptedBatsman::Style style;
+            if (!ScriptedBatsman::ParseStyle(o.autoplay, style))
+                r.error =
+                    "--autoplay takes perfect, early, random or human:SIGMA, not \"" + o.autoplay + "\"";
         } else if (a == "--report") {
             o.report = true;
         } else if (a == "--dev") {

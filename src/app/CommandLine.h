@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptedBatsman.h"
+
 namespace app {
 
 // What the player or a script asked for on the command line.
@@ -11,7 +13,7 @@ struct Options {
     long frames = -1;        // -1: run until the game quits (or the innings ends headless)
     std::string screenshot;  // PNG written after the last frame
     std::string scene;       // start in this scene instead of the start-up scene
-    std::string autoplay;    // "", "perfect", "early" or "random"
+    std::string autoplay;    // "", or a scripted player's style (ScriptedBatsman::ParseStyle)
     unsigned long seed = 1;
     bool report = false;  // print one JSON line when the run ends
     long maxBalls = -1;
@@ -27,6 +29,8 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The scripted player's style the options ask for (random when unset).
+ScriptedBatsman::Style AutoplayStyle(const Options& options);
 std::string UsageText();
 
 }  // namespace app

@@ -67,9 +67,8 @@ int RunGame(const Options& o) {
     std::unique_ptr<ScriptedTour> tour;
     Options runnerOptions = o;
     if (first == "Start" && !o.autoplay.empty()) {
-        tour = std::make_unique<ScriptedTour>(ScriptedBatsman::ParseMode(o.autoplay),
-                                              static_cast<std::uint32_t>(o.seed), &std::cout,
-                                              ScreenshotStem(o.screenshot));
+        tour = std::make_unique<ScriptedTour>(AutoplayStyle(o), static_cast<std::uint32_t>(o.seed),
+                                              &std::cout, ScreenshotStem(o.screenshot));
         runnerOptions.autoplay.clear();
         // Nobody is there to approve a payment page: the transfer approves itself unless the
         // configuration says otherwise.

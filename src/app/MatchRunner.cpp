@@ -17,7 +17,7 @@ namespace app {
 
 MatchRunner::MatchRunner(const Options& options) : options_(options) {
     if (!options_.autoplay.empty()) {
-        batsman_ = std::make_unique<ScriptedBatsman>(ScriptedBatsman::ParseMode(options_.autoplay),
+        batsman_ = std::make_unique<ScriptedBatsman>(AutoplayStyle(options_),
                                                      static_cast<std::uint32_t>(options_.seed), &std::cout);
         batsman_->SetMaxBalls(options_.maxBalls);
         batsman_->Install();
@@ -84,6 +84,9 @@ int MatchRunner::Run() {
         });
         engine::Application::Run();
         engine::Application::RemoveHook(stop);
+    } else if (options_.frames >= 0 && (batsman_ || finished_)) {
+        // The frame count is a limit: the innings' end or --max-balls may come first.
+        engine::Application::RunUntil([this] { return InningsOver(); }, options_.frames, 1.0 / 60.0);
     } else if (options_.frames >= 0) {
         engine::Application::RunHeadless(options_.frames, 1.0 / 60.0);
     } else if (batsman_ || finished_) {

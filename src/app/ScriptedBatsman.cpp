@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 
 #include "engine/Application.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/ui/Button.h"
@@ -38,32 +41,90 @@ bool CircleTouchesBox(engine::Vector2 c, float r, const engine::Rect& box) {
     return dx * dx + dy * dy <= r * r;
 }
 
+// The batsman's trigger as a world box, and the ball's radius.
+bool BatBox(const PlayerController& batsman, engine::Rect& box) {
+    const auto* bat = batsman.Get<engine::BoxCollider2D>();
+    if (!bat) return false;
+    const engine::Transform& bt = batsman.transform();
+    engine::Vector3 s = bt.lossyScale();
+    engine::Vector3 centre = bt.TransformPoint({bat->offset().x, bat->offset().y, 0});
+    float w = std::fabs(bat->size().x * s.x), h = std::fabs(bat->size().y * s.y);
+    box = {centre.x - w / 2, centre.y - h / 2, w, h};
+    return true;
+}
+
+float BallRadius(const Ball& ball) {
+    float radius = 0.1f;
+    if (const auto* circle = ball.Get<engine::CircleCollider2D>()) {
+        engine::Vector3 bs = ball.transform().lossyScale();
+        radius = std::fabs(circle->radius()) * std::max(std::fabs(bs.x), std::fabs(bs.y));
+    }
+    return radius;
+}
+
+// The ball's motion, frame by frame, as its own per-frame step makes it. Calls visit(from,
+// to) for each frame's move until visit returns true; the frame count then, or -1.
+template <class Visit>
+int FollowPath(const Ball& ball, float frameSeconds, int limit, Visit visit) {
+    if (!ball.isBowling || ball.hasCollided) return -1;
+    auto type = static_cast<std::size_t>(ball.ballTypeID), speed = static_cast<std::size_t>(ball.ballSpeedID);
+    if (type >= ball.ballType.size() || speed >= ball.ballSpeed.size()) return -1;
+    const auto& path = ball.ballType[type].path;
+    const auto& speeds = ball.ballSpeed[speed].speed;
+    if (path.size() < 3 || speeds.size() < 3) return -1;
+    engine::Vector3 pos = ball.transform().position();
+    if (visit(pos, pos)) return 0;
+    std::size_t index = static_cast<std::size_t>(std::clamp(ball.positionIndex, 1, 2));
+    for (int k = 1; k <= limit; ++k) {
+        if (engine::Vector3::Approximately(pos, path[1]) && index == 1) index = 2;
+        engine::Vector3 next = engine::Vector3::MoveTowards(pos, path[index], speeds[index] * frameSeconds);
+        if (next == pos) return -1;  // resting at the last point
+        if (visit(pos, next)) return k;
+        pos = next;
+    }
+    return -1;
+}
+
 const char* NameOr(const std::string& name, const char* fallback) {
     return name.empty() ? fallback : name.c_str();
 }
 
 }  // namespace
 
-ScriptedBatsman::Mode ScriptedBatsman::ParseMode(const std::string& text) {
-    if (text == "perfect") return Mode::Perfect;
-    if (text == "early") return Mode::Early;
-    return Mode::Random;
+bool ScriptedBatsman::ParseStyle(const std::string& text, Style& style) {
+    if (text == "perfect" || text == "early" || text == "random") {
+        style = Style(text == "perfect" ? Mode::Perfect : text == "early" ? Mode::Early : Mode::Random);
+        return true;
+    }
+    const std::string prefix = "human:";
+    if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size()) return false;
+    const std::string number = text.substr(prefix.size());
+    char* end = nullptr;
+    float sigma = std::strtof(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !(sigma >= 0) || sigma > 1000) return false;
+    style = Style(Mode::Human, sigma);
+    return true;
 }
 
-const char* ScriptedBatsman::ModeName(Mode mode) {
-    switch (mode) {
+std::string ScriptedBatsman::StyleName(const Style& style) {
+    switch (style.mode) {
         case Mode::Perfect:
             return "perfect";
         case Mode::Early:
             return "early";
+        case Mode::Human: {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "human:%g", static_cast<double>(style.sigmaMs));
+            return buf;
+        }
         case Mode::Random:
             break;
     }
     return "random";
 }
 
-ScriptedBatsman::ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ballByBall)
-    : mode_(mode), rng_(seed), out_(ballByBall) {
+ScriptedBatsman::ScriptedBatsman(Style style, std::uint32_t seed, std::ostream* ballByBall)
+    : style_(style), rng_(seed), out_(ballByBall) {
     // The deliveries after the prepared sequence come from the match's own generator.
     Velloran::Bastrow::Util::Seed(seed);
     connections_ += PlayerController::OnShotStateChanged.Subscribe([this](ShotState s) {
@@ -86,12 +147,12 @@ ScriptedBatsman::ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ba
     });
     connections_ += Ball::OnDelivery.Subscribe([this](int type, int speed) {
         inDelivery_ = true;
+        planned_ = false;
         tapped_ = false;
         shot_ = -1;
         typeId_ = type;
         speedId_ = speed;
         totalAtRelease_ = DataManager::instance ? DataManager::instance->TotalScore : 0;
-        lead_ = ChooseLead();
         ++tally_.balls;
         // The batsman at the crease and the tap element, looked up once per ball.
         batsman_ = engine::FindFirst<PlayerController>();
@@ -108,19 +169,24 @@ void ScriptedBatsman::Install() {
     hook_ = engine::Application::AddHook(engine::FrameStage::Input, [this] { Step(); });
 }
 
-int ScriptedBatsman::ChooseLead() {
-    switch (mode_) {
+float ScriptedBatsman::ChooseLead(const Swing& swing) {
+    switch (style_.mode) {
         case Mode::Perfect:
-            return kPerfectLeadFrames;
+            return PerfectLead(swing);
         case Mode::Early:
-            return kEarlyLeadFrames;
+            return EarlyLead(swing);
+        case Mode::Human: {
+            // A late tap is a shorter lead.
+            std::normal_distribution<float> error(0, style_.sigmaMs / 1000);
+            return PerfectLead(swing) - error(rng_);
+        }
         case Mode::Random:
             break;
     }
-    // Now and then no swing at all; otherwise anything from a late poke to a swing that is
-    // over before the ball arrives.
-    if (std::uniform_int_distribution<int>(0, 9)(rng_) == 0) return -1;
-    return std::uniform_int_distribution<int>(1, 21)(rng_);
+    // Now and then no swing at all; otherwise anything from a swing that is over before the
+    // ball arrives to a late poke.
+    if (std::uniform_int_distribution<int>(0, 9)(rng_) == 0) return std::numeric_limits<float>::quiet_NaN();
+    return std::uniform_real_distribution<float>(-0.05f, swing.length + 0.06f)(rng_);
 }
 
 void ScriptedBatsman::Step() {
@@ -145,38 +211,53 @@ void ScriptedBatsman::PickBatsman() {
 
 int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& batsman, float frameSeconds,
                                      int limit) {
-    if (!ball.isBowling || ball.hasCollided) return -1;
-    auto type = static_cast<std::size_t>(ball.ballTypeID), speed = static_cast<std::size_t>(ball.ballSpeedID);
-    if (type >= ball.ballType.size() || speed >= ball.ballSpeed.size()) return -1;
-    const auto& path = ball.ballType[type].path;
-    const auto& speeds = ball.ballSpeed[speed].speed;
-    if (path.size() < 3 || speeds.size() < 3) return -1;
+    engine::Rect box;
+    if (!BatBox(batsman, box)) return -1;
+    const float radius = BallRadius(ball);
+    return FollowPath(ball, frameSeconds, limit, [&](engine::Vector3, engine::Vector3 to) {
+        return CircleTouchesBox({to.x, to.y}, radius, box);
+    });
+}
 
-    const auto* bat = batsman.Get<engine::BoxCollider2D>();
-    if (!bat) return -1;
-    const engine::Transform& bt = batsman.transform();
-    engine::Vector3 s = bt.lossyScale();
-    engine::Vector3 centre = bt.TransformPoint({bat->offset().x, bat->offset().y, 0});
-    float w = std::fabs(bat->size().x * s.x), h = std::fabs(bat->size().y * s.y);
-    engine::Rect box{centre.x - w / 2, centre.y - h / 2, w, h};
+float ScriptedBatsman::SecondsToContact(const Ball& ball, const PlayerController& batsman) {
+    engine::Rect box;
+    if (!BatBox(batsman, box)) return -1;
+    const float radius = BallRadius(ball);
+    constexpr float kFrame = 1.0f / 60.0f;
+    float within = 0;  // share of the last frame's move before the first touch
+    int k = FollowPath(ball, kFrame, 600, [&](engine::Vector3 from, engine::Vector3 to) {
+        if (!CircleTouchesBox({to.x, to.y}, radius, box)) return false;
+        // Within the frame the ball moves in a straight line: find where it first touched.
+        float lo = 0, hi = 1;
+        for (int i = 0; i < 24; ++i) {
+            float mid = (lo + hi) / 2;
+            engine::Vector3 p = engine::Vector3::Lerp(from, to, mid);
+            (CircleTouchesBox({p.x, p.y}, radius, box) ? hi : lo) = mid;
+        }
+        within = hi;
+        return true;
+    });
+    if (k < 0) return -1;
+    if (k == 0) return 0;
+    return (static_cast<float>(k - 1) + within) * kFrame;
+}
 
-    float radius = 0.1f;
-    if (const auto* circle = ball.Get<engine::CircleCollider2D>()) {
-        engine::Vector3 bs = ball.transform().lossyScale();
-        radius = std::fabs(circle->radius()) * std::max(std::fabs(bs.x), std::fabs(bs.y));
+ScriptedBatsman::Swing ScriptedBatsman::SwingOf(const PlayerController& batsman) {
+    Swing out;
+    const engine::Animator* animator = batsman.animator ? batsman.animator : batsman.Get<engine::Animator>();
+    if (!animator || !animator->controller() || animator->controller()->layers.empty()) return out;
+    // Every swing is timed alike; the first one that names its perfect moment speaks for all.
+    for (const auto& state : animator->controller()->layers[0].states) {
+        if (!state.clip) continue;
+        for (const auto& e : state.clip->events)
+            if (e.functionName == "ToggleShot") {
+                float speed = state.speed > 0 ? state.speed : 1;
+                out.length = state.clip->length / speed;
+                out.perfect = e.time / speed;
+                return out;
+            }
     }
-
-    // The same motion the ball makes in its own per-frame step.
-    engine::Vector3 pos = ball.transform().position();
-    std::size_t index = static_cast<std::size_t>(std::clamp(ball.positionIndex, 1, 2));
-    for (int k = 0; k <= limit; ++k) {
-        if (CircleTouchesBox({pos.x, pos.y}, radius, box)) return k;
-        if (engine::Vector3::Approximately(pos, path[1]) && index == 1) index = 2;
-        engine::Vector3 next = engine::Vector3::MoveTowards(pos, path[index], speeds[index] * frameSeconds);
-        if (next == pos) return -1;  // resting at the last point without reaching the bat
-        pos = next;
-    }
-    return -1;
+    return out;
 }
 
 void ScriptedBatsman::Watch(Ball& ball) {
@@ -185,10 +266,22 @@ void ScriptedBatsman::Watch(Ball& ball) {
         BallSettled(ball);
         return;
     }
-    if (tapped_ || lead_ < 0 || ball.hasCollided) return;
-    if (!batsman_) return;
-    int k = FramesToContact(ball, *batsman_, 1.0f / 60.0f);
-    if (k < 0 || k > lead_) return;
+    if (tapped_ || ball.hasCollided || !batsman_) return;
+    // The match as the last frame left it: positions and poses are from its end.
+    const double now = engine::Time::time() - static_cast<double>(engine::Time::frameTime());
+    if (!planned_) {
+        float toContact = SecondsToContact(ball, *batsman_);
+        if (toContact < 0) return;
+        planned_ = true;
+        float lead = ChooseLead(SwingOf(*batsman_));
+        if (std::isnan(lead)) {
+            tapped_ = true;  // no swing for this ball
+            return;
+        }
+        tapAt_ = now + static_cast<double>(toContact) - static_cast<double>(lead);
+    }
+    // A tap lands on the frame that starts nearest to it, as a finger's does.
+    if (now + static_cast<double>(engine::Time::frameTime()) / 2 < tapAt_) return;
     // Taps go the way a finger's do: through the full-screen tap element.
     if (input_)
         input_->OnPointerClick();

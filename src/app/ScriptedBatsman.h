@@ -1,7 +1,7 @@
 #pragma once
 // A scripted player for the match: it picks a batsman on the selection panel, watches each
-// delivery and taps through InputHandler when the ball is the chosen number of frames from
-// the bat, and keeps the innings' tally for the ball-by-ball and the JSON report.
+// delivery and taps through InputHandler at a moment set by its style, and keeps the
+// innings' tally for the ball-by-ball and the JSON report.
 #include <cstdint>
 #include <iosfwd>
 #include <random>
@@ -20,16 +20,20 @@ namespace app {
 
 class ScriptedBatsman {
 public:
-    enum class Mode { Perfect, Early, Random };
-    // "perfect", "early" or "random"; anything else is Random.
-    static Mode ParseMode(const std::string& text);
-    static const char* ModeName(Mode mode);
-
-    // Frames between the tap and the first contact of ball and bat that each mode aims for.
-    // A tap reaches the animator in the frame it is made; the swing's perfect moment is
-    // 2/14 s in (the 9th frame at 60 fps) and the swing lasts 4/14 s (17 frames).
-    static constexpr int kPerfectLeadFrames = 13;
-    static constexpr int kEarlyLeadFrames = 4;
+    // Perfect: every tap in the middle of the perfect window. Early: every tap late enough
+    // for the bat to meet the ball before the swing's perfect moment. Random: anything from
+    // a swing over before the ball comes to a late poke, now and then none. Human: the middle
+    // of the perfect window plus a normally distributed error of sigmaMs milliseconds.
+    enum class Mode { Perfect, Early, Random, Human };
+    struct Style {
+        Mode mode = Mode::Random;
+        float sigmaMs = 0;
+        Style(Mode m = Mode::Random, float sigma = 0) : mode(m), sigmaMs(sigma) {}
+    };
+    // "perfect", "early", "random" or "human:SIGMA" (milliseconds, 0 to 1000); false for
+    // anything else.
+    static bool ParseStyle(const std::string& text, Style& style);
+    static std::string StyleName(const Style& style);
 
     struct Tally {
         int balls = 0;  // deliveries released
@@ -40,8 +44,9 @@ public:
         long frames = 0;
     };
 
-    // ballByBall: where one line per settled ball goes; null for none.
-    ScriptedBatsman(Mode mode, std::uint32_t seed, std::ostream* ballByBall = nullptr);
+    // ballByBall: where one line per settled ball goes; null for none. The seed picks the
+    // batsman, the timing errors and the deliveries after the prepared sequence.
+    ScriptedBatsman(Style style, std::uint32_t seed, std::ostream* ballByBall = nullptr);
     ~ScriptedBatsman();
     ScriptedBatsman(const ScriptedBatsman&) = delete;
     ScriptedBatsman& operator=(const ScriptedBatsman&) = delete;
@@ -67,15 +72,30 @@ public:
     static int FramesToContact(const Velloran::Bastrow::Ball& ball,
                                const Velloran::Bastrow::PlayerController& batsman, float frameSeconds,
                                int limit = 240);
+    // Seconds of play until the moving ball first touches the batsman's trigger, followed
+    // continuously along its path; negative when it will not.
+    static float SecondsToContact(const Velloran::Bastrow::Ball& ball,
+                                  const Velloran::Bastrow::PlayerController& batsman);
+
+    // The swing as its animation has it: length and perfect moment, in seconds.
+    struct Swing {
+        float length = 0, perfect = 0;
+    };
+    static Swing SwingOf(const Velloran::Bastrow::PlayerController& batsman);
+    // Seconds before the ball meets the bat at which a tap is in the middle of the perfect
+    // window, and in the middle of the early-shot one.
+    static float PerfectLead(const Swing& s) { return (s.length + s.perfect) / 2; }
+    static float EarlyLead(const Swing& s) { return s.perfect / 2; }
 
 private:
     void PickBatsman();
     void Watch(Velloran::Bastrow::Ball& ball);
     void BallSettled(const Velloran::Bastrow::Ball& ball);
     void Refresh();
-    int ChooseLead();
+    // Seconds before contact for this ball's tap; NaN for no tap.
+    float ChooseLead(const Swing& swing);
 
-    Mode mode_;
+    Style style_;
     std::mt19937 rng_;
     std::ostream* out_;
     long maxBalls_ = -1;
@@ -89,9 +109,10 @@ private:
 
     // The delivery being watched.
     bool inDelivery_ = false;
+    bool planned_ = false;
     bool tapped_ = false;
-    int lead_ = kPerfectLeadFrames;  // -1: no tap for this ball
-    int shot_ = -1;                  // -1 none, 0 early, 1 perfect
+    double tapAt_ = 0;  // scaled time of the tap
+    int shot_ = -1;     // -1 none, 0 early, 1 perfect
     float hitAngle_ = 0;
     int totalAtRelease_ = 0;
     int typeId_ = 0, speedId_ = 0;

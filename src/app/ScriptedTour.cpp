@@ -87,9 +87,9 @@ const char* ScriptedTour::PhaseName(Phase phase) {
     return "?";
 }
 
-ScriptedTour::ScriptedTour(ScriptedBatsman::Mode mode, std::uint32_t seed, std::ostream* ballByBall,
+ScriptedTour::ScriptedTour(ScriptedBatsman::Style style, std::uint32_t seed, std::ostream* ballByBall,
                            std::string screenshotStem)
-    : mode_(mode), seed_(seed), out_(ballByBall), stem_(std::move(screenshotStem)) {
+    : style_(style), seed_(seed), out_(ballByBall), stem_(std::move(screenshotStem)) {
     connections_ += Navigation::gameEventSent.Subscribe([this](const std::string& name) {
         if (name == "OnGuestLogin" || name == "OnLogin" || name == "OnLoginFailed") loginEvent_ = name;
     });
@@ -143,7 +143,7 @@ void ScriptedTour::Shoot(const std::string& moment) {
 
 void ScriptedTour::StartInnings(bool continued) {
     batsman_ =
-        std::make_unique<ScriptedBatsman>(mode_, seed_ + static_cast<std::uint32_t>(innings_.size()), out_);
+        std::make_unique<ScriptedBatsman>(style_, seed_ + static_cast<std::uint32_t>(innings_.size()), out_);
     Innings i;
     i.continued = continued;
     i.startedFrom = -1;  // read once the match scene's score records exist

@@ -28,7 +28,7 @@ public:
 
     // screenshotStem: "build/screenshots/tour" saves tour-menu.png, tour-delivery.png,
     // tour-gameover.png and tour-leaderboard.png; empty saves none.
-    ScriptedTour(ScriptedBatsman::Mode mode, std::uint32_t seed, std::ostream* ballByBall,
+    ScriptedTour(ScriptedBatsman::Style style, std::uint32_t seed, std::ostream* ballByBall,
                  std::string screenshotStem = "");
     ~ScriptedTour();
     ScriptedTour(const ScriptedTour&) = delete;
@@ -69,7 +69,7 @@ private:
     void EndInnings();
     void OnGameOverShown();
 
-    ScriptedBatsman::Mode mode_;
+    ScriptedBatsman::Style style_;
     std::uint32_t seed_;
     std::ostream* out_;
     std::string stem_;

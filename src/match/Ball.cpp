@@ -84,6 +84,7 @@ void Ball::OnBowl() {
     isBowling = true;
     positionIndex = 1;
     if (shadow) shadow->SetActive(true);
+    ShowShadow(true);
     if (tweenShrinkBall) tweenShrinkBall->Begin();
     OnDelivery.Raise(ballTypeID, ballSpeedID);
 }
@@ -126,6 +127,9 @@ void Ball::OnContact(engine::Collider2D& other) {
         ballDeliveryIndex = 0;
         resetBall();
     } else if (layer == static_cast<int>(LayerID::Boundary)) {
+        // The rope settles the delivery like any other outcome: without clearing CanBowl the
+        // next ball would never be bowled.
+        GameManager::SetCanBowl(false);
         if (cameraController) cameraController->canResetCamera = true;
         resetBall();
     }
@@ -142,6 +146,14 @@ void Ball::resetBall() {
     hasCollided = false;
     transform().SetPosition(startPos);
     positionIndex = 0;
+    // The shadow keeps its active state (the out rules read it) but is no longer drawn
+    // under a ball that is back in the bowler's hand.
+    ShowShadow(false);
+}
+
+void Ball::ShowShadow(bool shown) {
+    if (!shadow) return;
+    if (auto* r = shadow->Get<engine::SpriteRenderer>()) r->SetEnabled(shown);
 }
 
 }  // namespace Velloran::Bastrow

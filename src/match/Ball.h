@@ -73,6 +73,7 @@ public:
 
 private:
     void OnContact(engine::Collider2D& other);
+    void ShowShadow(bool shown);
     engine::Connection stateConnection_;
 };
 

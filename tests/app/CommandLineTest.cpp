@@ -21,6 +21,19 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_EQ(ParseCommandLine({"--autoplay"}).options.autoplay, "random");
 }
 
+TEST(CommandLineTest, AHumanPlayerTakesItsTimingErrorInMilliseconds) {
+    auto r = ParseCommandLine({"--autoplay=human:40"});
+    ASSERT_EQ(r.error, "");
+    app::ScriptedBatsman::Style style = app::AutoplayStyle(r.options);
+    EXPECT_EQ(style.mode, app::ScriptedBatsman::Mode::Human);
+    EXPECT_FLOAT_EQ(style.sigmaMs, 40);
+    EXPECT_EQ(app::ScriptedBatsman::StyleName(style), "human:40");
+    style = app::AutoplayStyle(ParseCommandLine({"--autoplay=human:7.5"}).options);
+    EXPECT_FLOAT_EQ(style.sigmaMs, 7.5f);
+    EXPECT_EQ(app::AutoplayStyle(ParseCommandLine({"--autoplay=early"}).options).mode,
+              app::ScriptedBatsman::Mode::Early);
+}
+
 TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -29,7 +42,12 @@ TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "ten"}, "--frames takes a whole number, not \"ten\""},
         {{"--frames", "-3"}, "--frames takes a whole number, not \"-3\""},
-        {{"--autoplay=sometimes"}, "--autoplay takes perfect, early or random, not \"sometimes\""},
+        {{"--autoplay=sometimes"},
+         "--autoplay takes perfect, early, random or human:SIGMA, not \"sometimes\""},
+        {{"--autoplay=human:"}, "--autoplay takes perfect, early, random or human:SIGMA, not \"human:\""},
+        {{"--autoplay=human:-5"}, "--autoplay takes perfect, early, random or human:SIGMA, not \"human:-5\""},
+        {{"--autoplay=human:40ms"},
+         "--autoplay takes perfect, early, random or human:SIGMA, not \"human:40ms\""},
         {{"--fly"}, "unknown option --fly"},
         {{"a://x", "b://y"}, "unexpected argument b://y"},
     };

@@ -135,33 +135,63 @@ TEST_F(InningsTest, TheReportLineHasEveryFieldInOrder) {
     EXPECT_NE(out.json.find("\"ended\":\"caught\""), std::string::npos) << out.json;
 }
 
-// What CI runs: the executable, headless, with the JSON line last on stdout.
-TEST(InningsCommandLineTest, AHeadlessInningsReportsOneJsonLine) {
+// The executable, headless, with extra flags: its stdout and exit status.
+struct CommandRun {
+    int status = -1;
+    std::string text;
+};
+CommandRun RunGame(const std::string& flags) {
     auto dir = std::filesystem::temp_directory_path() / ("bastrow-innings-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::string command = "BASTROW_DATA_DIR=" + dir.string() + " " + BASTROW_EXE +
-                          " --headless --scene Game --autoplay=random --seed 4 --report 2>/dev/null";
+    std::string command =
+        "BASTROW_DATA_DIR=" + dir.string() + " " + BASTROW_EXE + " " + flags + " 2>/dev/null";
+    CommandRun run;
     FILE* p = ::popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string text;
+    if (!p) return run;
     std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) text.append(buf.data(), n);
-    int status = ::pclose(p);
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) run.text.append(buf.data(), n);
+    run.status = ::pclose(p);
     std::filesystem::remove_all(dir);
-    EXPECT_EQ(status, 0) << text;
-    ASSERT_FALSE(text.empty());
+    return run;
+}
+
+// The ball-by-ball lines counted, and the last line.
+int BallLines(const std::string& text, std::string& last) {
     std::istringstream in(text);
-    std::string line, last;
+    std::string line;
     int balls = 0;
     while (std::getline(in, line)) {
         if (line.rfind("ball ", 0) == 0) ++balls;
         if (!line.empty()) last = line;
     }
+    return balls;
+}
+
+// What CI runs: the executable, headless, with the JSON line last on stdout.
+TEST(InningsCommandLineTest, AHeadlessInningsReportsOneJsonLine) {
+    CommandRun run = RunGame("--headless --scene Game --autoplay=random --seed 4 --report");
+    EXPECT_EQ(run.status, 0) << run.text;
+    ASSERT_FALSE(run.text.empty());
+    std::string last;
+    int balls = BallLines(run.text, last);
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
         last, m, std::regex(R"re(\{"balls":(\d+),.*"ended":"(bowled|caught)","frames":\d+\})re")))
         << last;
     EXPECT_EQ(std::stoi(m[1]), balls);
+}
+
+// A frame count is a limit, not a promise: the ball limit still ends the run first.
+TEST(InningsCommandLineTest, TheBallLimitHoldsAlongsideAFrameCount) {
+    CommandRun run =
+        RunGame("--headless --scene Game --autoplay=perfect --frames 100000 --max-balls 2 --report");
+    EXPECT_EQ(run.status, 0) << run.text;
+    std::string last;
+    EXPECT_EQ(BallLines(run.text, last), 2) << run.text;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(last, m, std::regex(R"re(\{"balls":2,.*"ended":null,"frames":(\d+)\})re")))
+        << last;
+    EXPECT_LT(std::stol(m[1]), 100000);
 }
 
 }  // namespace

@@ -38,13 +38,6 @@ protected:
     int FramesUntilBelow(float y, int limit = 600) {
         return FramesUntil([&] { return ball_->transform().position().y < y; }, limit);
     }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return i;
-            Frame();
-        }
-        return -1;
-    }
     bool AtRest() const { return ball_->positionIndex == 0 && !ball_->isBowling; }
     vb::CameraController* cam_ = nullptr;
     vb::Ball* ball_ = nullptr;
@@ -141,6 +134,21 @@ TEST_F(BallTest, AnUnplayedBallOnTheStumpsLayerGetsTheBatsmanOut) {
     EXPECT_TRUE(Vector3::Approximately(ball_->transform().position(), ball_->startPos));
 }
 
+// The shadow's active state is what the out rules read, so a reset keeps it; but it is not
+// drawn under a ball that is back in the bowler's hand, and the next release draws it again.
+TEST_F(BallTest, AResetKeepsTheShadowsStateButStopsDrawingIt) {
+    Build([&] { AddTrigger("Stumps", 10, {0, -0.6f}, {1, 0.2f}); });
+    auto* drawn = ball_->shadow->AddComponent<engine::SpriteRenderer>();
+    ball_->OnBowl();
+    EXPECT_TRUE(ball_->shadow->IsActive());
+    EXPECT_TRUE(drawn->enabled());
+    ASSERT_GT(FramesUntil([&] { return AtRest(); }), 0);
+    EXPECT_TRUE(ball_->shadow->IsActive());
+    EXPECT_FALSE(drawn->enabled());
+    ball_->OnBowl();
+    EXPECT_TRUE(drawn->enabled());
+}
+
 TEST_F(BallTest, APlayedBallOnTheStumpsLayerChangesNothing) {
     Build([&] { AddTrigger("Stumps", 10, {0, -2.0f}, {1, 0.2f}); });
     vb::GameManager::SetCanBowl(true);
@@ -162,7 +170,8 @@ TEST_F(BallTest, TheBoundaryLayerTakesTheBallInAnyPhaseAndReleasesTheCamera) {
     ball_->OnBowl();
     ASSERT_GT(FramesUntil([&] { return AtRest(); }), 0);
     EXPECT_TRUE(cam_->canResetCamera);
-    EXPECT_TRUE(vb::GameManager::CanBowl());  // not an outcome: the flag stays
+    EXPECT_FALSE(vb::GameManager::CanBowl());  // settled: the next ball may come
+    EXPECT_FALSE(vb::GameManager::IsPlayerOut());
     EXPECT_EQ(ball_->ballDeliveryIndex, 1);
     // Struck into it.
     cam_->canResetCamera = false;

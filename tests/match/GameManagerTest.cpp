@@ -192,6 +192,22 @@ TEST_F(DeliveryCycleTest, ArrivalBowlsOnceAndTheAnimationReleasesTheBall) {
     EXPECT_EQ(deliveries_, 2);
 }
 
+// A struck ball that only the catch-all rope stops: the camera comes back and the next ball
+// is bowled, rather than the innings waiting for ever.
+TEST_F(DeliveryCycleTest, ABallTakenByTheRopeIsFollowedByTheNextBall) {
+    AddTrigger("Rope", 12, {-3, 0}, {0.3f, 6});
+    vb::GameManager::SetStartGame(true);
+    ASSERT_GT(FramesUntil([&] { return ball_->isBowling; }), 0);
+    EXPECT_EQ(deliveries_, 1);
+    vb::Ball::SetHitAngle(90);  // off to the left, into the rope
+    vb::Ball::SetHasCollided(true);
+    ASSERT_GT(FramesUntil([&] { return !ball_->isBowling; }), 0);
+    EXPECT_FALSE(vb::GameManager::CanBowl());
+    ASSERT_GT(FramesUntil([&] { return deliveries_ == 2; }, 600), 0);
+    EXPECT_FALSE(vb::GameManager::IsPlayerOut());
+    EXPECT_TRUE(vb::GameManager::StartGame());
+}
+
 TEST_F(DeliveryCycleTest, AnOutAtThePlayPositionEndsTheInningsAtTheNextStep) {
     vb::GameManager::SetStartGame(true);
     vb::GameManager::SetCanBowl(false);

@@ -116,6 +116,14 @@ void MatchFixture::Build(const std::function<void()>& build) {
     batch.End();
 }
 
+int MatchFixture::FramesUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return i;
+        Frame();
+    }
+    return -1;
+}
+
 int MatchFixture::Plays(const std::string& clip) const {
     int n = 0;
     for (const auto& p : audio_->plays())

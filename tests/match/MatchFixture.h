@@ -76,6 +76,9 @@ protected:
     // A bridge placed without its start sequence, for the continued-innings flag.
     Velloran::VexaBridge* AddBridge(bool continuedGame);
 
+    // Frames run until done holds (0 when it already does), or -1 after limit frames.
+    static int FramesUntil(const std::function<bool()>& done, int limit = 600);
+
     // How many times a clip was played.
     int Plays(const std::string& clip) const;
     // Deliveries released since the fixture started.

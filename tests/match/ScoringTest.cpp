@@ -54,13 +54,6 @@ protected:
         ball_->OnBowl();
     }
     bool AtRest() const { return ball_->positionIndex == 0 && !ball_->isBowling; }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return i;
-            Frame();
-        }
-        return -1;
-    }
     static std::string_view StateOf(vb::ScoreObject* z) {
         return z->animator->GetCurrentAnimatorStateInfo(0).name;
     }

@@ -666,7 +666,7 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         dm["text"] = runs;
 
         auto& cc = s.Component(camera, "CameraController");
-        cc["zEndPosition"] = -5.0f;
+        cc["zEndPosition"] = -4.0f;  // the play depth: no jump in z when the ball is struck
         cc["ball"] = ball;
         cc["cameraSpeed"] = 5.0f;
         cc["xMin"] = -6.5f;
