@@ -88,6 +88,15 @@ void VexaBridge::OnCreate() {
     engine::KeepAcrossScenes(&sceneObject());
 }
 
+void VexaBridge::OnEnabled() {
+    accountChanged_ = Zindles::OnAccountChanged.Subscribe(
+        [this](Zindles::AccountChange change) { Zindles_OnAccountChanged(change); });
+}
+
+void VexaBridge::OnDisabled() {
+    Zindles::OnAccountChanged.Unsubscribe(accountChanged_);
+}
+
 void VexaBridge::Start() {
     if (_instance != this) return;
     StartRoutine(StartSequence());
@@ -137,11 +146,50 @@ void VexaBridge::ZindlesLogin(bool loginAsGuest) {
 }
 
 void VexaBridge::ZindlesLogout() {
-    if (_instance) _instance->playerLoginInProgress_ = false;
+    if (_instance) {
+        _instance->playerLoginInProgress_ = false;
+        _instance->userLoginInProgress_ = false;
+    }
     if (Zindles* wallet = Zindles::Instance) {
         wallet->Deauthorize();
     } else {
         Log::Error(kNoWalletClient);
+    }
+    if (_instance) _instance->ForgetAccount();
+}
+
+void VexaBridge::ForgetAccount() {
+    currentUser.reset();
+    balance = 0;
+    OnBalanceUpdated.Raise(balance);
+}
+
+void VexaBridge::Zindles_OnAccountChanged(Zindles::AccountChange change) {
+    using Change = Zindles::AccountChange;
+    switch (change) {
+        case Change::SignedIn:
+            // A login of the bridge's own goes on in its success callback.
+            if (playerLoginInProgress_) return;
+            Log::Info("The wallet signed a user in");
+            isNeverAuthorized = false;
+            isGuest = false;
+            GetUserDetails();
+            RefreshUserBalance();
+            return;
+        case Change::GuestSessionEnded:
+        case Change::UserSessionEnded:
+            playerLoginInProgress_ = false;
+            userLoginInProgress_ = false;
+            ForgetAccount();
+            LogMessage(change == Change::GuestSessionEnded
+                           ? "The guest session has ended. Play as a guest to start a new one."
+                           : "Your session has ended. Please sign in again.",
+                       true);
+            SetLoginStatus(LoginStatus::Fail);
+            return;
+        case Change::LedgerMoved:
+            if (Zindles* wallet = Zindles::Instance; wallet && wallet->IsAuthorized()) RefreshUserBalance();
+            return;
     }
 }
 
@@ -272,10 +320,34 @@ void VexaBridge::Login(bool loginAsGuest) {
         }
         isGuest = true;
     } else {
-        wallet->Deauthorize();
-        wallet->Authorize(onSuccess, onFailure, true);
-        isGuest = false;
+        // Whoever is stored (a guest and the guest's Zindles) stays until the user's code
+        // exchange has succeeded; a closed page or a failed exchange leaves them as they were.
+        userLoginInProgress_ = true;
+        wallet->SignIn(onSuccess, onFailure, true);
     }
+}
+
+void VexaBridge::SignUp() {
+    Zindles* wallet = Zindles::Instance;
+    if (!wallet) return;
+    SetLoginStatus(LoginStatus::Started);
+    playerLoginInProgress_ = true;
+    userLoginInProgress_ = true;
+    wallet->SignUp(lifetime_.Guard([this] {
+        isNeverAuthorized = false;
+        ZindlesLoginSuccess();
+    }),
+                   lifetime_.Guard([this](const std::string& error) {
+                       Zindles* w = Zindles::Instance;
+                       // A closed page leaves the guest signed in; so does a failed exchange.
+                       if (w && w->IsAuthorized()) {
+                           playerLoginInProgress_ = false;
+                           userLoginInProgress_ = false;
+                           LogMessage("Sign up: " + error);
+                       } else {
+                           ZindlesLoginFailure(error);
+                       }
+                   }));
 }
 
 void VexaBridge::SetLoginStatus(LoginStatus status) {
@@ -283,6 +355,8 @@ void VexaBridge::SetLoginStatus(LoginStatus status) {
 }
 
 void VexaBridge::ZindlesLoginSuccess() {
+    if (userLoginInProgress_) isGuest = false;
+    userLoginInProgress_ = false;
     playerLoginInProgress_ = false;
     SetLoginStatus(LoginStatus::Success);
     GetUserDetails();
@@ -292,6 +366,7 @@ void VexaBridge::ZindlesLoginSuccess() {
 
 void VexaBridge::ZindlesLoginFailure(const std::string& error) {
     playerLoginInProgress_ = false;
+    userLoginInProgress_ = false;
     Log::Errorf("Login Failure: {0}", error);
     SetLoginStatus(LoginStatus::Fail);
 }

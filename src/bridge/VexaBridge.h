@@ -13,6 +13,7 @@
 #include "playfab/ClientModels.h"
 #include "playfab/PlayFabError.h"
 #include "wallet/User.h"
+#include "wallet/Zindles.h"
 
 namespace Velloran {
 
@@ -90,7 +91,8 @@ public:
     static bool CanUseZindlesForLife();
     static std::optional<PlayFab::ClientModels::PlayerProfileModel> PlayerProfile();
     static void ZindlesLogin(bool loginAsGuest);
-    // Signs the wallet out and nothing else: the guest flag, user and balance stay.
+    // Signs the wallet out and forgets the user and the balance (0), so that no screen goes on
+    // showing the previous player's name and Zindles.
     static void ZindlesLogout();
     static void RefreshUserBalance();
     static void SetLeaderboardStats(int playerHighScore);
@@ -132,6 +134,8 @@ public:
     void SetLoginStatus(LoginStatus status);
     void ZindlesLoginSuccess();
     void ZindlesLoginFailure(const std::string& error);
+    // The guest's sign-up page; its code exchange turns the guest into a user.
+    void SignUp();
     void GetUserDetails();
     void GetUserDetailsSuccess(const UserPtr& user);
     void GetUserDetailsFailure(const std::string& error);
@@ -165,6 +169,8 @@ public:
 
     void Serialize(engine::Archive& a) override;
     void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
     void OnDestroyed() override;
 
@@ -172,11 +178,19 @@ private:
     struct Payment;
 
     void SettlePayment(const std::shared_ptr<Payment>& payment);
+    // The wallet's account changed under the bridge (another screen signed in, the service ended
+    // the session, or Zindles moved): the bridge's user and balance follow.
+    void Zindles_OnAccountChanged(ZindlesSDK::Zindles::AccountChange change);
+    // No user and no Zindles any more.
+    void ForgetAccount();
 
     engine::Lifetime lifetime_;
     // A login chosen by the player whose answer has not arrived: the start sequence must not
     // bring up a second session over it.
     bool playerLoginInProgress_ = false;
+    // The login under way is a user's: the guest flag changes only when it has succeeded.
+    bool userLoginInProgress_ = false;
+    engine::Connection accountChanged_;
     // The payment under way, if any.
     std::shared_ptr<Payment> payment_;
     // Counts game-overs; a paid one is not paid again.

@@ -149,9 +149,10 @@ void VexaBridgeUI::Logout() {
         if (!popup) return;
         popup->SetLabelsTexts({"Guest Mode", "You will lose all your Zindles, when you logout. Proceed?"});
         popup->SetButtonsLabels({"Logout", "Cancel"});
-        popup->SetButtonsCallbacks({[popup] {
+        popup->SetButtonsCallbacks({[this, popup] {
                                         VexaBridge::ZindlesLogout();
                                         Navigation::SendGameEvent("OnLogout");
+                                        ClearAccountPanel();
                                         popup->Hide();
                                     },
                                     [popup] { popup->Hide(); }});
@@ -160,32 +161,16 @@ void VexaBridgeUI::Logout() {
     }
     VexaBridge::ZindlesLogout();
     Navigation::SendGameEvent("OnLogout");
+    ClearAccountPanel();
+}
+
+void VexaBridgeUI::ClearAccountPanel() {
+    if (usernameText) usernameText->SetText("");
+    if (balanceText) balanceText->SetText("");
 }
 
 void VexaBridgeUI::SignUp() {
-    VexaBridge* bridge = VexaBridge::_instance;
-    ZindlesSDK::Zindles* wallet = ZindlesSDK::Zindles::Instance;
-    if (!bridge || !wallet) return;
-    bridge->SetLoginStatus(LoginStatus::Started);
-    // The sign-up page turns the guest into a user: from then on it is a user's login.
-    wallet->SignUp(lifetime_.Guard([] {
-        VexaBridge* b = VexaBridge::_instance;
-        if (!b) return;
-        b->isNeverAuthorized = false;
-        b->isGuest = false;
-        b->ZindlesLoginSuccess();
-    }),
-                   lifetime_.Guard([](const std::string& error) {
-                       VexaBridge* b = VexaBridge::_instance;
-                       ZindlesSDK::Zindles* w = ZindlesSDK::Zindles::Instance;
-                       if (!b) return;
-                       // A closed page leaves the guest signed in; a failed exchange signs
-                       // nobody in.
-                       if (w && w->IsAuthorized())
-                           b->LogMessage("Sign up: " + error);
-                       else
-                           b->ZindlesLoginFailure(error);
-                   }));
+    if (VexaBridge* bridge = VexaBridge::_instance) bridge->SignUp();
 }
 
 void VexaBridgeUI::DisplayLeaderboard() {
@@ -211,7 +196,10 @@ void VexaBridgeUI::VexaBridge_OnMessageUpdate(const std::string& message, bool) 
 
 void VexaBridgeUI::VexaBridge_OnLoginStatusChanged(LoginStatus loginStatus) {
     Log::Info("LoginStatus: " + std::string(LoginStatusName(loginStatus)));
-    if (loginStatus == LoginStatus::Fail) Navigation::SendGameEvent("OnLoginFailed");
+    if (loginStatus != LoginStatus::Fail) return;
+    // A session the service ended leaves no player to show.
+    if (!VexaBridge::CurrentUser()) ClearAccountPanel();
+    Navigation::SendGameEvent("OnLoginFailed");
 }
 
 void VexaBridgeUI::VexaBridge_OnLogin(bool isFirstTime, bool isGuest, const VexaBridge::UserPtr&) {

@@ -55,6 +55,8 @@ public:
     void Logout();
     void DisplayLeaderboard();
     void SignUp();
+    // The name and the balance of a player who is no longer signed in leave the panel.
+    void ClearAccountPanel();
     // The address the wallet maker's button opens.
     std::string VexaLinkUrl() const;
 
@@ -77,7 +79,6 @@ public:
 private:
     engine::Connections connections_;
     std::uint64_t leaderboardListener_ = 0, signUpListener_ = 0;
-    engine::Lifetime lifetime_;
 };
 
 }  // namespace Velloran

@@ -1,6 +1,7 @@
 #include "wallet/TransferAPIRequest.h"
 
 #include "engine/Log.h"
+#include "wallet/Zindles.h"
 
 namespace ZindlesSDK {
 
@@ -24,6 +25,8 @@ bool TransferAPIRequest::Succeed(const std::string& hash) {
     state_ = State::Settled;
     // A copy: the delegate may replace itself or drop the last reference to this record.
     if (auto call = successDelegate) call(hash);
+    // Nothing of this record is touched from here: the delegate may have dropped it.
+    Zindles::OnAccountChanged.Raise(Zindles::AccountChange::LedgerMoved);
     return true;
 }
 
@@ -34,6 +37,7 @@ bool TransferAPIRequest::Fail(const std::string& error) {
     }
     state_ = State::Settled;
     if (auto call = failedDelegate) call(error);
+    Zindles::OnAccountChanged.Raise(Zindles::AccountChange::LedgerMoved);
     return true;
 }
 

@@ -40,7 +40,15 @@ private:
     bool Succeed(const std::string& hash);
     bool Fail(const std::string& error);
 
+    // Whether a redirect came from where this transfer's approval page is: its in-app page, or
+    // the external browser when the page was sent there.
+    bool IsFromItsPage(bool external, std::uint64_t page) const {
+        return external ? sentToBrowser_ : (page != 0 && page == page_);
+    }
+
     State state_ = State::Idle;
+    std::uint64_t page_ = 0;
+    bool sentToBrowser_ = false;
     // Counts the transfers made with this record; a cancel handler left from an earlier one
     // must not answer a later one.
     std::uint64_t use_ = 0;

@@ -1,6 +1,7 @@
 #include "wallet/WalletExchange.h"
 
 #include "net/HttpRequest.h"
+#include "net/HttpStatus.h"
 
 namespace ZindlesSDK {
 
@@ -19,6 +20,14 @@ std::shared_ptr<net::HttpRequest> WalletExchange::Send(std::string url, std::opt
     if (auto observer = TheObserver()) observer(*request);
     request->Send();
     return request;
+}
+
+std::string WalletExchange::ErrorText(const net::HttpRequest& reply) {
+    const long status = reply.StatusCode();
+    if (status < 400) return reply.Error();
+    const std::string_view phrase = net::StandardReasonPhrase(status);
+    if (phrase.empty()) return reply.Error();
+    return std::to_string(status) + " " + std::string(phrase);
 }
 
 void WalletExchange::SetObserver(Observer observer) {

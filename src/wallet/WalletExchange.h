@@ -22,6 +22,11 @@ public:
     static std::shared_ptr<net::HttpRequest> Send(std::string url, std::optional<std::string> body,
                                                   Headers headers);
     static void SetObserver(Observer observer);
+
+    // The error text callers hear, "" on success. An HTTP error is told by its status code with
+    // the standard phrase ("401 Unauthorized"), whatever phrase the server wrote, so that texts
+    // compare alike; a transport failure keeps the transport's description.
+    static std::string ErrorText(const net::HttpRequest& reply);
 };
 
 }  // namespace ZindlesSDK

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ public:
     std::unique_ptr<ZindlesSession> session;
     // Told when an authorization that needs the user (or a new guest account) begins.
     static inline engine::Event<> OnAuthorizationStart;
+    // What became of the signed-in account, for whoever shows it: a code exchange put a new user
+    // in place of the stored session; the service refused the guest's token or the user's refresh
+    // token, which ended that session; a transfer or an award was reported, so the balance may
+    // have moved.
+    enum class AccountChange { SignedIn, GuestSessionEnded, UserSessionEnded, LedgerMoved };
+    static inline engine::Event<AccountChange> OnAccountChanged;
     // The callbacks of the latest Authorize, AuthorizeGuest or SignUp call.
     OnAuthorizationSuccessDelegate OnAuthorizationSuccess;
     OnAuthorizationFailedDelegate OnAuthorizationFailed;
@@ -91,6 +98,10 @@ public:
     bool IsAuthorized() const;
     void Authorize(OnAuthorizationSuccessDelegate OnSuccessDelegate,
                    OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser = false);
+    // Opens the authorization page whoever is stored. The stored session (a guest's, say) stays
+    // until the user's code exchange succeeds; a closed page or a failed exchange leaves it as it was.
+    void SignIn(OnAuthorizationSuccessDelegate OnSuccessDelegate,
+                OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser = false);
     void AuthorizationCodeReceived(const std::string& code);
     engine::Routine GetRefreshToken(std::string code);
     void RefreshTokenReceived(const std::string& token);
@@ -139,8 +150,22 @@ private:
 
     void AuthorizeExternal();
     void AuthorizeEditor();
+    // Stores the callbacks of an authorization call (each reports once).
+    void KeepAuthorizationCallbacks(OnAuthorizationSuccessDelegate success,
+                                    OnAuthorizationFailedDelegate failed);
+    // The start event, then the page (or the development host's token panel).
+    void OpenAuthorization(bool forceExternalBrowser);
+    // isExternalBrowser: the link came with a launch of the game, not from a page of this run.
     void ProcessDeepLink(bool isExternalBrowser, const std::map<std::string, std::string>& urlParams);
     void RegisterDeepLinkHandlers();
+    // Whether reply went out with the stored guest's token as its bearer.
+    bool SentGuestToken(const net::HttpRequest& reply) const;
+    // Whether reply went out with a user's access token that a refresh has replaced since.
+    bool SentOutdatedToken(const net::HttpRequest& reply) const;
+    // The service refused the guest's token: the guest session ends.
+    void EndGuestSession();
+    // Replies and loaded records of the account signed in until now are dropped.
+    void ForgetAccount();
 
     engine::Routine GetUserDetailsCall(OnUserDetailsSucessDelegate OnSucess,
                                        OnUserDetailsFailedDelegate OnFailed, bool isRetry);
@@ -188,6 +213,11 @@ private:
     engine::Routine FailDroppedTransfers(std::vector<std::shared_ptr<TransferAPIRequest>> dropped);
 
     UserPtr currentUser;
+    // A sign-in or sign-up page this client opened and whose code has not arrived: the page's
+    // number, or 0 when it went to the external browser. No page waiting: a code is ignored.
+    std::optional<std::uint64_t> authorizationPage_;
+    // The token refresh on the wire, if any: others that need one wait for its answer.
+    std::shared_ptr<QueryOutcome> refreshInFlight_;
     // Counts sign-outs: an exchange that was sent before one discards its reply.
     std::uint64_t signOuts_ = 0;
     engine::Connection focusConnection_;

@@ -4,6 +4,7 @@
 #include "net/HttpRequest.h"
 #include "net/Json.h"
 #include "wallet/Error.h"
+#include "wallet/QueryOutcome.h"
 #include "wallet/WalletExchange.h"
 #include "wallet/Zindles.h"
 #include "wallet/ZindlesEditor.h"
@@ -77,28 +78,43 @@ void Zindles::RegisterDeepLinkHandlers() {
     };
 }
 
-void Zindles::Authorize(OnAuthorizationSuccessDelegate OnSuccessDelegate,
-                        OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser) {
-    // The external browser (with the token panel) only in the development host; a played game
-    // always opens the page in the in-app web view.
-    const bool editorLogin = forceExternalBrowser && ZindlesEditor::IsDevelopmentHost();
-    session = std::make_unique<ZindlesSession>();
-    AuthCallbacks callbacks = ReportOnce(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
+void Zindles::KeepAuthorizationCallbacks(OnAuthorizationSuccessDelegate success,
+                                         OnAuthorizationFailedDelegate failed) {
+    AuthCallbacks callbacks = ReportOnce(std::move(success), std::move(failed));
     OnAuthorizationSuccess = callbacks.success;
     OnAuthorizationFailed = callbacks.failed;
+}
 
-    if (IsAuthorized()) {
-        // The first call that needs an access token obtains one by its retry after a refresh.
-        if (auto success = OnAuthorizationSuccess) success();
-        return;
-    }
+void Zindles::OpenAuthorization(bool forceExternalBrowser) {
     OnAuthorizationStart.Raise();
-    if (editorLogin) {
+    // The external browser (with the token panel) only in the development host; a played game
+    // always opens the page in the in-app web view.
+    if (forceExternalBrowser && ZindlesEditor::IsDevelopmentHost()) {
         ZindlesEditor::Create();
         AuthorizeEditor();
         return;
     }
     AuthorizeExternal();
+}
+
+void Zindles::Authorize(OnAuthorizationSuccessDelegate OnSuccessDelegate,
+                        OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser) {
+    session = std::make_unique<ZindlesSession>();
+    KeepAuthorizationCallbacks(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
+    if (IsAuthorized()) {
+        // The first call that needs an access token obtains one by its retry after a refresh.
+        if (auto success = OnAuthorizationSuccess) success();
+        return;
+    }
+    OpenAuthorization(forceExternalBrowser);
+}
+
+void Zindles::SignIn(OnAuthorizationSuccessDelegate OnSuccessDelegate,
+                     OnAuthorizationFailedDelegate OnFailedDelegate, bool forceExternalBrowser) {
+    // The session object of whoever is signed in stays; the exchange replaces it once it succeeds.
+    if (!session) session = std::make_unique<ZindlesSession>();
+    KeepAuthorizationCallbacks(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
+    OpenAuthorization(forceExternalBrowser);
 }
 
 void Zindles::AuthorizeEditor() {
@@ -111,9 +127,10 @@ void Zindles::AuthorizeExternal() {
     const std::string url = ZINDLES_URL() + "/oauth/authorize?response_type=code&client_id=" + AppId() +
                             "&redirect_uri=" + URL_SCHEME() + "&inline=true";
     Log::Info(url);
-    ZindlesWebView::OpenURL(url);
+    ZindlesWebView* page = ZindlesWebView::OpenURL(url);
     // The cancel handlers stay as they are: closing this page reports nothing to this flow.
     RegisterDeepLinkHandlers();
+    authorizationPage_ = page->pageId();
 }
 
 void Zindles::AuthorizationCodeReceived(const std::string& code) {
@@ -123,7 +140,7 @@ void Zindles::AuthorizationCodeReceived(const std::string& code) {
         Log::Warning("An authorization code arrived while no authorization is under way; it is ignored");
         return;
     }
-    if (session->IsGuestSession()) session->InvalidateGuestSession();
+    // The stored session (a guest's Zindles among it) stays until the exchange has succeeded.
     StartRoutine(GetRefreshToken(code));
 }
 
@@ -144,7 +161,7 @@ engine::Routine Zindles::GetRefreshToken(std::string code) {
         Log::Info("The token reply came after the user signed out; it is discarded");
         co_return;
     }
-    const std::string& error = request->Error();
+    const std::string error = WalletExchange::ErrorText(*request);
     if (!error.empty()) {
         Log::Error(error);
         if (auto failed = OnAuthorizationFailed) failed(error);
@@ -156,9 +173,27 @@ engine::Routine Zindles::GetRefreshToken(std::string code) {
         if (auto failed = OnAuthorizationFailed) failed(std::string(Error::UNREADABLE_REPLY_ERROR));
         co_return;
     }
+    // Now, and only now, the new user replaces whoever was stored.
+    if (session->IsGuestSession()) session->InvalidateGuestSession();
     session->SetRefreshToken((*tokens)["refresh_token"]);
     session->SetAccessToken((*tokens)["access_token"]);
+    ForgetAccount();
+    OnAccountChanged.Raise(AccountChange::SignedIn);
     if (auto success = OnAuthorizationSuccess) success();
+}
+
+void Zindles::ForgetAccount() {
+    currentUser.reset();
+    ++signOuts_;
+    refreshInFlight_.reset();
+}
+
+void Zindles::EndGuestSession() {
+    if (!session || !session->IsGuestSession()) return;
+    Log::Error("The wallet service refused the guest's token; the guest session has ended");
+    session->InvalidateGuestSession();
+    ForgetAccount();
+    OnAccountChanged.Raise(AccountChange::GuestSessionEnded);
 }
 
 engine::Routine Zindles::GetAccessToken(std::function<void()> OnSuccess,
@@ -179,6 +214,29 @@ engine::Routine Zindles::GetAccessToken(std::function<void()> OnSuccess,
         if (OnFailed) OnFailed("Missing refresh token");
         co_return;
     }
+    if (refreshInFlight_) {
+        // One refresh at a time: a service that rotates refresh tokens refuses all but the first
+        // of several sent together. Its answer is this call's too.
+        const std::shared_ptr<QueryOutcome> flight = refreshInFlight_;
+        co_await *flight;
+        if (flight->error.empty()) {
+            if (OnSuccess) OnSuccess();
+        } else if (OnFailed) {
+            OnFailed(flight->error);
+        }
+        co_return;
+    }
+    const auto flight = std::make_shared<QueryOutcome>();
+    refreshInFlight_ = flight;
+    // Those waiting on this refresh hear what its caller hears.
+    auto finish = [this, flight](const std::string& error) {
+        if (refreshInFlight_ == flight) refreshInFlight_.reset();
+        if (error.empty()) {
+            flight->Succeed();
+        } else {
+            flight->Fail(error);
+        }
+    };
     OrderedJson body = OrderedJson::object();
     body["grant_type"] = "refresh_token";
     body["refresh_token"] = session->RefreshToken();
@@ -192,24 +250,37 @@ engine::Routine Zindles::GetAccessToken(std::function<void()> OnSuccess,
 
     if (signOuts != signOuts_ || !session) {
         Log::Info("The token reply came after the user signed out; it is discarded");
+        finish(std::string(Error::DEAUTHORIZED_ERROR));
         if (OnFailed) OnFailed(std::string(Error::DEAUTHORIZED_ERROR));
         co_return;
     }
-    const std::string& error = request->Error();
+    const std::string error = WalletExchange::ErrorText(*request);
     if (!error.empty()) {
         Log::Error(error);
-        // The service no longer knows the refresh token: the user is signed out.
-        if (error == Error::UNAUTHORIZED_ERROR) session->SetRefreshToken("");
+        finish(error);
+        // The service no longer knows the refresh token: the user is signed out. Told by the
+        // status, whatever reason phrase came with it.
+        if (request->StatusCode() == 401) {
+            session->SetRefreshToken("");
+            ForgetAccount();
+            OnAccountChanged.Raise(AccountChange::UserSessionEnded);
+        }
         if (OnFailed) OnFailed(error);
         co_return;
     }
     auto tokens = ReadTokens(request->ResponseText(), {"access_token"});
     if (!tokens) {
         Log::Error(std::string(Error::UNREADABLE_REPLY_ERROR) + " (token refresh)");
+        finish(std::string(Error::UNREADABLE_REPLY_ERROR));
         if (OnFailed) OnFailed(std::string(Error::UNREADABLE_REPLY_ERROR));
         co_return;
     }
+    // A service that rotates refresh tokens sends the next one with each refresh; the old one is
+    // spent.
+    if (auto next = tokens->find("refresh_token"); next != tokens->end() && !next->second.empty())
+        session->SetRefreshToken(next->second);
     session->SetAccessToken((*tokens)["access_token"]);
+    finish("");
     if (OnSuccess) OnSuccess();
 }
 
@@ -227,12 +298,12 @@ void Zindles::RefreshTokenReceived(const std::string& token) {
 
 void Zindles::Deauthorize() {
     ZindlesSession::Invalidate();
-    currentUser.reset();
+    ForgetAccount();
     session.reset();
+    authorizationPage_.reset();
     OnAuthorizationStart.Clear();
     OnAuthorizationSuccess = nullptr;
     OnAuthorizationFailed = nullptr;
-    ++signOuts_;
 
     // Transfers waiting for their page would otherwise never hear back: the list that a
     // redirect is matched against is gone.
@@ -255,10 +326,7 @@ void Zindles::AuthorizeGuest(OnAuthorizationSuccessDelegate OnSuccessDelegate,
             "Zindles user first");
         return;
     }
-    AuthCallbacks callbacks = ReportOnce(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
-    OnAuthorizationSuccess = callbacks.success;
-    OnAuthorizationFailed = callbacks.failed;
-
+    KeepAuthorizationCallbacks(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
     if (IsAuthorized()) {
         if (auto success = OnAuthorizationSuccess) success();
         return;
@@ -281,7 +349,7 @@ engine::Routine Zindles::CreateNewGuestUser() {
         Log::Info("The guest account reply came after the user signed out; it is discarded");
         co_return;
     }
-    const std::string& error = request->Error();
+    const std::string error = WalletExchange::ErrorText(*request);
     if (!error.empty()) {
         Log::Error("Create new guest account failed: " + error);
         if (auto failed = OnAuthorizationFailed) failed(error);
@@ -306,19 +374,21 @@ void Zindles::SignUp(OnAuthorizationSuccessDelegate OnSuccessDelegate,
     const std::string url = ZINDLES_URL() + "/guest?token=" + ZindlesSession().GuestToken() +
                             "&redirect_uri=" + URL_SCHEME() + "&inline=true" +
                             "&response_type=code&client_id=" + AppId();
-    AuthCallbacks callbacks = ReportOnce(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
-    OnAuthorizationSuccess = callbacks.success;
-    OnAuthorizationFailed = callbacks.failed;
+    KeepAuthorizationCallbacks(std::move(OnSuccessDelegate), std::move(OnFailedDelegate));
 
     if (forceExternalBrowser) {
         if (ZindlesEditor::IsDevelopmentHost()) ZindlesEditor::Create();
         // The page returns through the game's launch URL (see OnApplicationFocus).
         engine::Application::OpenURL(url);
+        authorizationPage_ = 0;
         return;
     }
-    ZindlesWebView::OpenURL(url);
+    ZindlesWebView* page = ZindlesWebView::OpenURL(url);
     RegisterDeepLinkHandlers();
-    ZindlesWebView::OnCancelled.SubscribeUntilCleared([failed = callbacks.failed] {
+    authorizationPage_ = page->pageId();
+    ZindlesWebView::OnCancelled.SubscribeUntilCleared([failed = OnAuthorizationFailed, id = page->pageId()] {
+        // Its page is gone: no code of it can come any more.
+        if (Instance && Instance->authorizationPage_ == id) Instance->authorizationPage_.reset();
         failed("User canceled");
         ZindlesWebView::OnCancelled.Clear();
     });

@@ -48,6 +48,18 @@ std::map<std::string, std::string> Zindles::BearerHeaders() const {
     return headers;
 }
 
+bool Zindles::SentGuestToken(const net::HttpRequest& reply) const {
+    if (!session || !session->IsGuestSession()) return false;
+    auto sent = reply.Headers().find("Authorization");
+    return sent != reply.Headers().end() && sent->second == "Bearer " + session->GuestToken();
+}
+
+bool Zindles::SentOutdatedToken(const net::HttpRequest& reply) const {
+    if (!session || session->IsGuestSession() || !session->DoesHaveAccessToken()) return false;
+    auto sent = reply.Headers().find("Authorization");
+    return sent != reply.Headers().end() && sent->second != "Bearer " + session->AccessToken();
+}
+
 std::shared_ptr<QueryOutcome> Zindles::StartUserDetailsQuery() {
     auto details = std::make_shared<QueryOutcome>();
     StartRoutine(GetUserDetailsCall([details](const UserPtr&) { details->Succeed(); },
@@ -82,8 +94,17 @@ bool Zindles::QueryAnswered(const net::HttpRequest& reply, std::uint64_t signOut
         if (OnFailed) OnFailed(std::string(Error::DEAUTHORIZED_ERROR));
         return false;
     }
-    if (!reply.Error().empty()) {
-        RetryAfterRefresh(reply.Error(), isRetry, OnFailed, std::move(again));
+    if (const std::string error = WalletExchange::ErrorText(reply); !error.empty()) {
+        // A guest token refused on the second attempt too is dead (a guest's refresh changes
+        // nothing): the guest session ends rather than failing the same way on every start.
+        if (isRetry && reply.StatusCode() == 401 && SentGuestToken(reply)) EndGuestSession();
+        if (!isRetry && reply.StatusCode() == 401 && SentOutdatedToken(reply)) {
+            // Refused a token that a refresh has replaced meanwhile: the second attempt goes with
+            // the new one, without a refresh of its own.
+            again();
+            return false;
+        }
+        RetryAfterRefresh(error, isRetry, OnFailed, std::move(again));
         return false;
     }
     Log::Info(reply.ResponseText());

@@ -29,9 +29,10 @@ std::string ServerToken() {
     return Config() ? Config()->SERVER_API_TOKEN : std::string();
 }
 
-bool StartsWith(const std::string& text, std::string_view prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+// How often an auto-approval whose outcome is unclear is asked again, and the wait before the
+// first such question (growing by as much each time).
+constexpr int kApprovalQuestions = 3;
+constexpr float kApprovalQuestionWait = 0.25f;
 
 // A member of a flat JSON object of strings; "" when absent or when text is not one.
 std::string StringMember(const std::string& text, const char* name) {
@@ -45,7 +46,7 @@ std::string StringMember(const std::string& text, const char* name) {
 // or the reply is not a request object with an id, and then `error` says why (logged).
 std::optional<TransferRequest> ReadCreated(const net::HttpRequest& reply, std::string& error) {
     std::optional<TransferRequest> created;
-    error = reply.Error();
+    error = WalletExchange::ErrorText(reply);
     if (error.empty()) {
         Log::Info(reply.ResponseText());
         Log::Info("Response: " + reply.ResponseText());
@@ -130,11 +131,13 @@ engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRe
     std::string error;
     const std::optional<TransferRequest> created = ReadCreated(*reply, error);
     if (!created) {
-        if (error == Error::UNAUTHORIZED_ERROR && !isRetry) {
+        if (reply->StatusCode() == 401 && !isRetry) {
             RefreshThen(request, [this, request, forceExternalBrowser] {
                 StartRoutine(CreateTransferRequestCall(request, true, forceExternalBrowser));
             });
         } else {
+            // A guest token refused twice is dead (a guest's refresh changes nothing).
+            if (reply->StatusCode() == 401 && SentGuestToken(*reply)) EndGuestSession();
             request->Fail("Creating transfer failed: " + error);
         }
         co_return;
@@ -153,10 +156,11 @@ engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRe
 
     if (forceExternalBrowser) {
         // The outcome returns through the game's launch URL.
+        request->sentToBrowser_ = true;
         engine::Application::OpenURL(openUrl);
         co_return;
     }
-    ZindlesWebView::OpenURL(openUrl);
+    request->page_ = ZindlesWebView::OpenURL(openUrl)->pageId();
     RegisterDeepLinkHandlers();
     ZindlesWebView::OnCancelled.SubscribeUntilCleared([request, use = request->use_] {
         if (request->use_ == use) request->Fail("User canceled");
@@ -187,9 +191,13 @@ engine::Routine Zindles::CreateAutoApprovedTransferCall(std::shared_ptr<Transfer
     std::string error;
     const std::optional<TransferRequest> created = ReadCreated(*reply, error);
     if (!created) {
-        if (error == Error::UNAUTHORIZED_ERROR && !isRetry) {
+        if (reply->StatusCode() == 401 && !isRetry) {
             RefreshThen(request,
                         [this, request] { StartRoutine(CreateAutoApprovedTransferCall(request, true)); });
+        } else if (reply->Error().empty()) {
+            // The service created something it did not say: a second request is not made for
+            // the same payment.
+            request->Fail("Creating transfer failed: " + error);
         } else {
             // The user approves on the service's page instead; that create makes no refresh.
             StartRoutine(CreateTransferRequestCall(request, true, false));
@@ -223,44 +231,53 @@ engine::Routine Zindles::AutoApproveTransfer(std::shared_ptr<TransferAPIRequest>
     // The id came from the service; the server token must not go anywhere but this request's
     // own approval.
     const std::string url = API_URL() + "/requests/" + EncodePathSegment(request->requestId) + "/autoApprove";
-    auto headers = AuthorizationHeader();
-    headers["Authorization"] = "Bearer " + ServerToken();
-    auto reply = WalletExchange::Send(url, bodyText, std::move(headers));
-    Log::Info(url);
-    Log::Info(bodyText);
-    co_await *reply;
 
-    const std::string& text = reply->ResponseText();
-    Log::Info(text);
-    const std::string& error = reply->Error();
-    if (error.empty()) {
-        // The payment may have gone through: an unreadable answer fails the transfer rather
-        // than asking the user to pay again.
-        Log::Info("Autoapprove response: " + text);
-        const std::string txId = StringMember(text, "txId");
-        if (txId.empty()) {
-            Log::Error(std::string(Error::UNREADABLE_REPLY_ERROR) + " (auto-approval)");
-            request->Fail(std::string(Error::UNREADABLE_REPLY_ERROR));
-            co_return;
-        }
-        request->txId = txId;
-        Log::Info("Autoapproved request txId is: " + request->txId);
-        request->Succeed(request->txId);
-        co_return;
-    }
-    if (StartsWith(error, "40")) {
-        if (StartsWith(error, "400") && !text.empty()) {
-            if (auto values = net::ParseStringMap(text); values && values->count("message")) {
-                request->Fail(values->at("message"));
+    // The request's id makes its approval one payment however often it is asked for. An answer
+    // that leaves open whether the Zindles moved (a lost or unreadable reply, a server error, a
+    // refusal that proves nothing) is found out by asking for the same approval again, never by
+    // a new request.
+    for (int attempt = 0;; ++attempt) {
+        auto headers = AuthorizationHeader();
+        headers["Authorization"] = "Bearer " + ServerToken();
+        auto reply = WalletExchange::Send(url, bodyText, std::move(headers));
+        Log::Info(url);
+        Log::Info(bodyText);
+        co_await *reply;
+
+        const std::string& text = reply->ResponseText();
+        Log::Info(text);
+        const std::string error = WalletExchange::ErrorText(*reply);
+        const long status = reply->StatusCode();
+        if (error.empty()) {
+            Log::Info("Autoapprove response: " + text);
+            const std::string txId = StringMember(text, "txId");
+            if (!txId.empty()) {
+                request->txId = txId;
+                Log::Info("Autoapproved request txId is: " + request->txId);
+                request->Succeed(request->txId);
                 co_return;
             }
+        } else if (status == 400 || status == 403) {
+            if (status == 400 && !text.empty()) {
+                if (auto values = net::ParseStringMap(text); values && values->count("message")) {
+                    request->Fail(values->at("message"));
+                    co_return;
+                }
+            }
+            // Refused before anything moved: the user approves on the service's page instead.
+            StartRoutine(CreateTransferRequestCall(request, false, false));
+            co_return;
         }
-        // Refused without a reason: the user approves on the service's page instead.
-        StartRoutine(CreateTransferRequestCall(request, false, false));
-        co_return;
+        const std::string unclear = error.empty() ? std::string(Error::UNREADABLE_REPLY_ERROR) : error;
+        if (attempt >= kApprovalQuestions) {
+            Log::Error("The auto-approval's outcome could not be found out: " + unclear);
+            request->Fail(unclear);
+            co_return;
+        }
+        Log::Warning("The auto-approval's outcome is unclear (" + unclear + "); asking the service again");
+        engine::WaitRealSeconds wait{kApprovalQuestionWait * static_cast<float>(attempt + 1)};
+        co_await wait;
     }
-    Log::Error(error);
-    request->Fail(error);
 }
 
 engine::Routine Zindles::FailDroppedTransfers(std::vector<std::shared_ptr<TransferAPIRequest>> dropped) {
@@ -306,22 +323,25 @@ engine::Routine Zindles::AwardZindlesCall(std::int32_t expectedAward, OnAwardZin
 
     const std::string& text = reply->ResponseText();
     Log::Info(text);
-    const std::string& error = reply->Error();
+    const std::string error = WalletExchange::ErrorText(*reply);
     if (error.empty()) {
         auto json = net::ParseJson(text);
         if (json && json->is_object()) {
             auto txId = json->find("txId");
             if (txId != json->end() && txId->is_string()) {
                 if (OnSucess) OnSucess(txId->get<std::string>());
+                OnAccountChanged.Raise(AccountChange::LedgerMoved);
                 co_return;
             }
         }
         Log::Info(net::ToJsonText(nlohmann::json(text)));
         if (OnFailed) OnFailed("Unknown error");
+        OnAccountChanged.Raise(AccountChange::LedgerMoved);
         co_return;
     }
     Log::Error(text);
     if (OnFailed) OnFailed(error + " " + text);
+    OnAccountChanged.Raise(AccountChange::LedgerMoved);
 }
 
 }  // namespace ZindlesSDK

@@ -41,6 +41,7 @@ ZindlesWebView* ZindlesWebView::OpenURL(const std::string& url) {
     // A page may be open while the game changes scenes; it must not vanish with the scene.
     engine::KeepAcrossScenes(object);
     auto* page = object->AddComponent<ZindlesWebView>();
+    page->pageId_ = ++lastPageId_;
     page->view_ = CreateView();
     webview::WebView& view = *page->view_;
 
@@ -63,7 +64,12 @@ ZindlesWebView* ZindlesWebView::OpenURL(const std::string& url) {
 void ZindlesWebView::OnUrlOpenWebView(webview::WebView& view, const std::string& url) {
     if (!URIParser::IsDeepLink(url)) return;
     // The flow behind the link starts before the view is hidden.
-    if (auto handler = OnDeepLink) handler(url, false);
+    if (auto handler = OnDeepLink) {
+        const std::uint64_t outer = delivering_;
+        delivering_ = pageId_;
+        handler(url, false);
+        delivering_ = outer;
+    }
     view.Hide(webview::Transition{false, webview::Edge::None, 0.4});
 }
 

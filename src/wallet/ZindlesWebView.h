@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,11 @@ public:
     static void SetViewFactory(ViewFactory factory);
 
     webview::WebView* view() const { return view_.get(); }
+    // This page's number, unique in the run (never 0).
+    std::uint64_t pageId() const { return pageId_; }
+    // The number of the page whose redirect OnDeepLink is handling now; 0 outside that call. The
+    // wallet client takes a result only from the page its flow opened.
+    static std::uint64_t DeliveringPage() { return delivering_; }
 
     ZindlesWebView();
     ~ZindlesWebView() override;
@@ -56,6 +62,9 @@ private:
     static void SetFrameSize(webview::WebView& view);
 
     std::unique_ptr<webview::WebView> view_;
+    std::uint64_t pageId_ = 0;
+    static inline std::uint64_t lastPageId_ = 0;
+    static inline std::uint64_t delivering_ = 0;
 };
 
 }  // namespace ZindlesSDK

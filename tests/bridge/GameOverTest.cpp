@@ -133,8 +133,8 @@ TEST_F(GameOverTest, ASuccessfulPaymentContinuesOnceUntilHome) {
     ASSERT_EQ(transfers.size(), 1u);
     EXPECT_EQ(transfers[0]["amount"], 100);
     EXPECT_EQ(ServiceBalance(), 400);
-    // The bridge's balance keeps the amount before the payment until a refresh.
-    EXPECT_EQ(VexaBridge::Balance(), 500);
+    // The settled payment refreshes the bridge's balance; the pay button trusts no stale amount.
+    EXPECT_EQ(VexaBridge::Balance(), 400);
 
     // The continued innings ends: the offer says a life has been used.
     OfferGameOver("80");
@@ -164,8 +164,10 @@ TEST_P(TransferFailureTest, AFailedOrCancelledTransferBringsTheOfferBack) {
     const FailureCase& c = GetParam();
     VexaBridge* bridge = StartAsGuest(c.autoApproval ? BridgeSetup{} : BridgeSetup::UserApproved());
     if (c.failure == Failure::FundsMovedAway) SetGuestBalance(50, false);  // the bridge still believes in 500
+    // Failing every time it is asked: the outcome is never found out, and the payment fails.
     if (c.failure == Failure::ApprovalFails)
-        Services().AddFault({{"route", "/v1/requests/*/autoApprove"}, {"kind", "status"}, {"status", 500}});
+        Services().AddFault(
+            {{"route", "/v1/requests/*/autoApprove"}, {"kind", "status"}, {"status", 500}, {"count", 10}});
     const std::int64_t before = ServiceBalance();
 
     OfferGameOver("57");
@@ -188,7 +190,8 @@ TEST_P(TransferFailureTest, AFailedOrCancelledTransferBringsTheOfferBack) {
     EXPECT_EQ(ServiceBalance(), before);
 
     // The offer is back, and paying again works.
-    Services().SetBalance(guestAddress_, 500);
+    Services().ClearFaults();
+    SetGuestBalance(500);
     AnswerPagesWith([this](const std::string& url) -> std::optional<std::string> {
         if (url.find("/requests/") == std::string::npos) return std::nullopt;
         return Services().SubmitPage(url, "action=approve");

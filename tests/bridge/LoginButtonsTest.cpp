@@ -135,7 +135,7 @@ TEST_F(BridgeTest, AFailedUserLoginReportsStartedThenFail) {
     EXPECT_TRUE(log.Contains("Login Failure: 500 Internal Server Error"));
 }
 
-TEST_F(BridgeTest, LogoutSignsTheWalletOutAndKeepsTheBridgesState) {
+TEST_F(BridgeTest, LogoutSignsTheWalletOutAndForgetsTheAccount) {
     ASSERT_NO_FATAL_FAILURE(StoreUserSession(kAda));
     VexaBridge* bridge = StartGame();
     RunStartSequenceToBalance();
@@ -143,14 +143,18 @@ TEST_F(BridgeTest, LogoutSignsTheWalletOutAndKeepsTheBridgesState) {
     const auto user = VexaBridge::CurrentUser();
     events_->Clear();
 
+    ASSERT_NE(user, nullptr);
     VexaBridge::ZindlesLogout();
     Settle();
-    EXPECT_TRUE(events_->Entries().empty());
+    // No screen goes on showing the previous player's name and Zindles.
+    EXPECT_EQ(BalanceEvents(), (std::vector<std::string>{"OnBalanceUpdated:0"}));
+    EXPECT_TRUE(LoginEvents().empty());
     EXPECT_FALSE(ZindlesSDK::ZindlesSession().IsAuthorized());
     EXPECT_EQ(engine::SecretStore::Get(ZindlesSDK::Constants::REFRESH_TOKEN_KEY), "");
-    EXPECT_EQ(VexaBridge::CurrentUser(), user);
-    EXPECT_EQ(VexaBridge::Balance(), 1000);
+    EXPECT_EQ(VexaBridge::CurrentUser(), nullptr);
+    EXPECT_EQ(VexaBridge::Balance(), 0);
     EXPECT_FALSE(VexaBridge::IsGuest());
+    events_->Clear();
 
     // The next login goes through the buttons again: a guest, with nothing stored now.
     VexaBridge::ZindlesLogin(true);

@@ -46,6 +46,10 @@ void ServiceClient::AddFault(const json& rule) {
     PostJson("/test-control/faults", rule);
 }
 
+void ServiceClient::ClearFaults() {
+    Parse(client_->Delete("/test-control/faults"), "DELETE /test-control/faults");
+}
+
 json ServiceClient::Accounts() {
     return GetJson("/test-control/accounts")["accounts"];
 }

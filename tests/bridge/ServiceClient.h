@@ -22,6 +22,7 @@ public:
 
     // Test control.
     void AddFault(const nlohmann::json& rule);
+    void ClearFaults();
     nlohmann::json Accounts();
     int GuestAccountCount();
     // The first account of the user with this e-mail address, or of the only guest.

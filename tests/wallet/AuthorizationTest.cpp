@@ -290,11 +290,13 @@ TEST_F(AuthorizationTest, SignUpTurnsTheGuestIntoAUser) {
               Services().BaseUrl() + "/guest?token=" + guest +
                   "&redirect_uri=com.Velloran.Bastrow://&inline=true&response_type=code&client_id=" +
                   Services().Config("wallet.app_id"));
-    // The guest's keys go before the exchange.
-    EXPECT_EQ(Stored(Constants::GUEST_TOKEN_KEY), "");
-    EXPECT_EQ(Stored(Constants::GUEST_FIREBASE_TOKEN), "");
+    // The guest and the guest's Zindles stay until the exchange has succeeded.
+    EXPECT_EQ(Stored(Constants::GUEST_TOKEN_KEY), guest);
+    EXPECT_NE(Stored(Constants::GUEST_FIREBASE_TOKEN), "");
     EXPECT_EQ(Stored(Constants::REFRESH_TOKEN_KEY), "");
     ExpectOneAnswer(answers);
+    EXPECT_EQ(Stored(Constants::GUEST_TOKEN_KEY), "");
+    EXPECT_EQ(Stored(Constants::GUEST_FIREBASE_TOKEN), "");
     EXPECT_EQ(answers.successes, 1) << answers.error;
     EXPECT_EQ(starts, 0);
     EXPECT_NE(Stored(Constants::REFRESH_TOKEN_KEY), "");

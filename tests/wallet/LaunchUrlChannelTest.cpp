@@ -141,10 +141,9 @@ TEST_F(LaunchUrlChannelTest, NobodyListeningMeansNoHandOver) {
 
 TEST_F(LaunchUrlChannelTest, TheFirstStartKeepsItsUrlAndDeliversLaterOnesToTheWallet) {
     CreateClient();
+    // A sign-up sent to the desktop's browser waits for its code from a later start.
     wallettest::Answers a;
-    auto pending = std::make_shared<ZindlesSDK::TransferAPIRequest>(10, a.TextSuccess(), a.Failure());
-    pending->requestId = "r1";
-    Z().AddOrSwapAPITransferRequest(pending);
+    Z().SignUp(a.Success(), a.Failure(), true);
 
     EXPECT_EQ(LaunchUrlChannel::BeginSingleInstance(std::string("com.velloran.bastrow://first")),
               LaunchUrlChannel::Role::Primary);
@@ -156,15 +155,17 @@ TEST_F(LaunchUrlChannelTest, TheFirstStartKeepsItsUrlAndDeliversLaterOnesToTheWa
     bool taken = false;
     std::string error;
     std::thread second([&] {
-        taken = LaunchUrlChannel::HandOver(path, "com.velloran.bastrow://cb?requestId=r1&txId=0xhash", error);
+        taken = LaunchUrlChannel::HandOver(path, "com.velloran.bastrow://cb?code=the-code-1234", error);
     });
     ASSERT_TRUE(RunUntil([&] { return !LaunchUrl::Stored().empty(); }, std::chrono::seconds(5)));
     second.join();
     EXPECT_TRUE(taken) << error;
-    EXPECT_EQ(a.Total(), 0);
+    EXPECT_TRUE(sent.empty());
     engine::Application::SetFocused(true);
-    EXPECT_EQ(a.successes, 1);
-    EXPECT_EQ(a.value, "0xhash");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Path(), "/oauth/token");
+    EXPECT_NE(sent[0].body->find("\"code\":\"the-code-1234\""), std::string::npos);
+    Settle();
 }
 
 TEST_F(LaunchUrlChannelTest, AForeignStartUrlIsNotKept) {

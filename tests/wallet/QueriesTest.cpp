@@ -214,8 +214,10 @@ TEST_F(QueriesTest, AnAccountsQueryKeepsTheTokenItReadFirst) {
     Z().GetAccounts(accounts.Ignoring<Zindles::AccountList>(), accounts.Failure());
     ExpectOneAnswer(accounts);
     EXPECT_EQ(accounts.successes, 1) << accounts.error;
+    // The refused first "/accounts" went with the token read before the refresh; its second
+    // attempt takes the refreshed one without refreshing again.
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/v1/me", "/v1/oauth/token", "/v1/me", "/v1/accounts",
-                                                 "/v1/oauth/token", "/v1/accounts"}));
+                                                 "/v1/accounts"}));
     auto list = SentTo("/v1/accounts");
     EXPECT_EQ(list[0].headers.at("Authorization"), "Bearer ");
     EXPECT_EQ(list[1].headers.at("Authorization"), "Bearer " + Z().session->AccessToken());

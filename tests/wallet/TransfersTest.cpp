@@ -351,12 +351,62 @@ TEST_P(AutoApprovalFallbackTest, ARefusalWithoutAMessageAsksTheUser) {
     EXPECT_TRUE(Z().currentTransferAPIRequests.empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Refusals, AutoApprovalFallbackTest,
+                         ::testing::Values(FallbackCase{"Forbidden", 403, nullptr},
+                                           FallbackCase{"BadRequestWithoutMessage", 400,
+                                                        R"({"error":"refused"})"},
+                                           FallbackCase{"BadRequestNotJson", 400, "not json"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Answers that leave open whether the Zindles moved: the same approval is asked again (the
+// request's id makes it one payment), never a new request or a page.
+struct UnclearCase {
+    const char* name;
+    const char* kind;
+    int status;
+    friend std::ostream& operator<<(std::ostream& o, const UnclearCase& c) { return o << c.name; }
+};
+
+class UnclearApprovalTest : public TransfersTest, public ::testing::WithParamInterface<UnclearCase> {};
+
+TEST_P(UnclearApprovalTest, IsFoundOutByAskingForTheSameApprovalAgain) {
+    Start(true);
+    SignInAsGuest();
+    LoadUser();
+    const std::string mine = MyAddress();
+    Services().AddFault("/v1/requests/*/autoApprove", GetParam().kind, GetParam().status, 1);
+    Answers paid;
+    auto request = Pay(paid);
+    ExpectOneAnswer(paid);
+    EXPECT_EQ(paid.successes, 1) << paid.error;
+    EXPECT_EQ(Zindles(mine), 400);
+    EXPECT_EQ(SentTo("/v1/requests").size(), 1u);
+    EXPECT_EQ(SentTo("/v1/requests/" + request->requestId + "/autoApprove").size(), 2u);
+    EXPECT_TRUE(pagesOpened.empty());
+}
+
+TEST_P(UnclearApprovalTest, NeverFoundOutFailsWithoutAPageOrASecondRequest) {
+    Start(true);
+    SignInAsGuest();
+    LoadUser();
+    const std::string mine = MyAddress();
+    Services().AddFault("/v1/requests/*/autoApprove", GetParam().kind, GetParam().status, 10);
+    Answers paid;
+    auto request = Pay(paid);
+    ExpectOneAnswer(paid);
+    EXPECT_EQ(paid.failures, 1);
+    EXPECT_FALSE(paid.error.empty());
+    EXPECT_EQ(Zindles(mine), 500);
+    EXPECT_EQ(SentTo("/v1/requests").size(), 1u);
+    EXPECT_EQ(SentTo("/v1/requests/" + request->requestId + "/autoApprove").size(), 4u);
+    EXPECT_TRUE(pagesOpened.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Refusals, AutoApprovalFallbackTest,
-    ::testing::Values(FallbackCase{"Forbidden", 403, nullptr}, FallbackCase{"Conflict", 409, nullptr},
-                      FallbackCase{"BadRequestWithoutMessage", 400, R"({"error":"refused"})"},
-                      FallbackCase{"BadRequestNotJson", 400, "not json"},
-                      FallbackCase{"Unauthorized", 401, nullptr}),
+    Answers, UnclearApprovalTest,
+    ::testing::Values(UnclearCase{"ServerError", "status", 500}, UnclearCase{"BadGateway", "status", 502},
+                      UnclearCase{"Unauthorized", "status", 401}, UnclearCase{"Conflict", "status", 409},
+                      UnclearCase{"Unreadable", "malformed", 0}, UnclearCase{"Dropped", "drop", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransfersTest, ARefusalWithAMessageReportsIt) {
@@ -387,10 +437,10 @@ TEST_F(TransfersTest, ACreateFailureFallsBackWithoutARefresh) {
     EXPECT_TRUE(SentTo("/v1/oauth/token").empty());
 }
 
-TEST_F(TransfersTest, AnApprovalThatFailsOtherwiseIsReported) {
+TEST_F(TransfersTest, AnApprovalThatKeepsFailingReportsItsError) {
     Start(true);
     SignInAsGuest();
-    Services().AddFault("/v1/requests/*/autoApprove", "status", 502);
+    Services().AddFault("/v1/requests/*/autoApprove", "status", 502, 10);
     Answers paid;
     Pay(paid);
     ExpectOneAnswer(paid);
@@ -398,14 +448,14 @@ TEST_F(TransfersTest, AnApprovalThatFailsOtherwiseIsReported) {
     EXPECT_EQ(SentTo("/v1/requests").size(), 1u);
 }
 
-TEST_F(TransfersTest, AnUnreadableApprovalFailsRatherThanAskingToPayAgain) {
+TEST_F(TransfersTest, AnUnreadableCreateFailsRatherThanMakingASecondRequest) {
     Start(true);
     SignInAsGuest();
-    Services().AddFault("/v1/requests/*/autoApprove", "malformed");
+    Services().AddFault("/v1/requests", "malformed", 0, 1);
     Answers paid;
     Pay(paid);
     ExpectOneAnswer(paid);
-    EXPECT_EQ(paid.error, Error::UNREADABLE_REPLY_ERROR);
+    EXPECT_EQ(paid.error, "Creating transfer failed: " + std::string(Error::UNREADABLE_REPLY_ERROR));
     EXPECT_EQ(SentTo("/v1/requests").size(), 1u);
     EXPECT_TRUE(pagesOpened.empty());
 }
