@@ -9,7 +9,7 @@ namespace devservices {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Every table is STRICT so that ids stay text and amounts stay integers.
 constexpr const char* kSchema = R"sql(
@@ -58,7 +58,8 @@ CREATE TABLE tokens (
     redirect_uri TEXT,
     expires INTEGER,
     revoked INTEGER NOT NULL DEFAULT 0,
-    created INTEGER NOT NULL
+    created INTEGER NOT NULL,
+    family TEXT
 ) STRICT;
 CREATE INDEX tokens_by_user ON tokens(user_id, kind);
 
@@ -262,6 +263,12 @@ void Database::Migrate() {
             if (st.Step()) version = st.Int(0);
         }
         if (version == kSchemaVersion) return;
+        if (version == 1) {
+            // Refresh tokens remember which sign-in they descend from, for rotation.
+            Exec("ALTER TABLE tokens ADD COLUMN family TEXT");
+            Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+            return;
+        }
         if (version != 0) {
             throw DatabaseError("the data file has schema version " + std::to_string(version) +
                                     ", this program knows " + std::to_string(kSchemaVersion),

@@ -7,16 +7,21 @@
 #include <stdexcept>
 #include <thread>
 
+#include "devservices/ConnectionPool.h"
 #include "devservices/Database.h"
 #include "devservices/DeveloperTokenPage.h"
 #include "devservices/Directory.h"
 #include "devservices/FaultInjector.h"
 #include "devservices/Html.h"
 #include "devservices/Http.h"
+#include "devservices/HttpServer.h"
 #include "devservices/Ledger.h"
+#include "devservices/LiveSettings.h"
 #include "devservices/LocalConfigFile.h"
 #include "devservices/PlayFabApi.h"
 #include "devservices/PlayerStore.h"
+#include "devservices/ReplyControl.h"
+#include "devservices/RequestLog.h"
 #include "devservices/Secrets.h"
 #include "devservices/ServiceLog.h"
 #include "devservices/TestControl.h"
@@ -31,6 +36,11 @@ namespace {
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kGameName = "Bastrow";
 constexpr std::size_t kMaxBody = 1 << 20;
+// One thread per open connection, so that slow clients hold up only themselves.
+constexpr std::size_t kMostThreads = 256;
+// The library listens with a backlog of 5, which overflows under a few dozen clients connecting at once.
+constexpr int kListenBacklog = 1024;
+constexpr std::size_t kKeepAliveRequests = 1000;
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -69,10 +79,11 @@ struct DevServer::Impl {
           tokens(db),
           ledger(db),
           players(db),
-          wallet(directory, tokens, ledger, config.guestZindles),
+          settings(config.rotateRefreshTokens),
+          wallet(directory, tokens, ledger, settings, config.guestZindles),
           pages(directory, tokens, ledger, config, !config.certFile.empty()),
           developerPage(directory, tokens),
-          testControl(directory, tokens, ledger, players, faults) {
+          testControl(directory, tokens, ledger, players, faults, requests, settings) {
         App app = directory.EnsureApp(kGameName, config.gameZindles);
         directory.SeedDemoUsers(config.demoUsers, config.demoPassword);
         credentials = {app.appId, app.appKey, app.serverToken, app.address,
@@ -143,6 +154,21 @@ struct DevServer::Impl {
         server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
             log.Request(req.method, req.path, res.status);
         });
+        // Recorded before the reply goes out, so that a client that has its answer finds its request logged.
+        server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            const ReplyControl::State& control = ReplyControl::Current();
+            Record(req.method, req.path, res.status, control.connection,
+                   control.drop         ? "dropped"
+                   : control.closeAfter ? "closed"
+                                        : "answered");
+        });
+    }
+
+    void Record(const std::string& method, const std::string& path, int status, std::int64_t connection,
+                const char* outcome) {
+        // Test control's own calls are not what tests count.
+        if (StartsWith(path, "/test-control/")) return;
+        requests.Add({0, method, path, status, connection, outcome});
     }
 
     void WriteLocalConfig() {
@@ -173,6 +199,8 @@ struct DevServer::Impl {
     Ledger ledger;
     PlayerStore players;
     FaultInjector faults;
+    LiveSettings settings;
+    RequestLog requests;
     WalletApi wallet;
     WalletPages pages;
     DeveloperTokenPage developerPage;
@@ -183,6 +211,7 @@ struct DevServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    int listenSocket = -1;
 };
 
 DevServer::DevServer(ServiceConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
@@ -196,8 +225,20 @@ void DevServer::Start() {
     if (s.server) throw std::logic_error("the server is running already");
     if (s.Https()) {
         s.server = std::make_unique<httplib::SSLServer>(s.config.certFile.c_str(), s.config.keyFile.c_str());
+        s.server->set_keep_alive_max_count(kKeepAliveRequests);
     } else {
-        s.server = std::make_unique<httplib::Server>();
+        HttpServer::Limits limits;
+        limits.headerTimeout = std::chrono::milliseconds(s.config.headerTimeoutMs);
+        limits.requestTimeout = std::chrono::milliseconds(s.config.requestTimeoutMs);
+        limits.maxConnections = static_cast<std::size_t>(s.config.maxConnections);
+        limits.keepAliveRequests = kKeepAliveRequests;
+        limits.maxBody = kMaxBody;
+        auto http = std::make_unique<HttpServer>(limits);
+        http->OnRefused([&s](const RequestHead::Verdict& verdict, std::int64_t connection) {
+            s.log.Request(verdict.method.empty() ? "-" : verdict.method, verdict.path, verdict.status);
+            s.Record(verdict.method, verdict.path, verdict.status, connection, "refused");
+        });
+        s.server = std::move(http);
     }
     if (!s.server->is_valid()) {
         s.server.reset();
@@ -205,14 +246,16 @@ void DevServer::Start() {
                                  " with the key " + s.config.keyFile.string());
     }
     std::size_t threads = static_cast<std::size_t>(s.config.threads);
-    s.server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    s.server->new_task_queue = [threads] { return new ConnectionPool(threads, kMostThreads); };
     s.server->set_payload_max_length(kMaxBody);
     // Headers and body go out in separate writes; without this each reply waits on a delayed ACK.
     s.server->set_tcp_nodelay(true);
     // httplib's default adds SO_REUSEPORT, which would let a second instance share the port unnoticed.
-    s.server->set_socket_options([](int sock) {
+    s.listenSocket = -1;
+    s.server->set_socket_options([&s](int sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        s.listenSocket = sock;
     });
     s.Route(*s.server);
 
@@ -226,6 +269,8 @@ void DevServer::Start() {
         throw std::runtime_error("cannot listen on " + std::string(kHost) + ":" +
                                  std::to_string(s.config.port));
     }
+    // Listening again on the bound socket only changes its backlog.
+    if (s.listenSocket >= 0) ::listen(s.listenSocket, kListenBacklog);
     s.thread = std::thread([&s] { s.server->listen_after_bind(); });
     // listen_after_bind marks the server running once it accepts; bound already, so this is short.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "devservices/ReplyControl.h"
 #include "devservices/Text.h"
 
 namespace devservices {
@@ -38,15 +39,36 @@ const char* FaultInjector::Name(Kind kind) {
             return "drop";
         case Kind::Malformed:
             return "malformed";
+        case Kind::Close:
+            return "close";
     }
     return "unknown";
 }
 
 std::optional<FaultInjector::Kind> FaultInjector::KindNamed(const std::string& name) {
-    for (Kind kind : {Kind::Status, Kind::Delay, Kind::Drop, Kind::Malformed}) {
+    for (Kind kind : {Kind::Status, Kind::Delay, Kind::Drop, Kind::Malformed, Kind::Close}) {
         if (name == Name(kind)) return kind;
     }
     return std::nullopt;
+}
+
+const char* FaultInjector::Name(Phase phase) {
+    return phase == Phase::After ? "after" : "before";
+}
+
+std::optional<FaultInjector::Phase> FaultInjector::PhaseNamed(const std::string& name) {
+    for (Phase phase : {Phase::Before, Phase::After}) {
+        if (name == Name(phase)) return phase;
+    }
+    return std::nullopt;
+}
+
+bool FaultInjector::IsValidReason(const std::string& reason) {
+    if (reason.empty() || reason.size() > 64) return false;
+    for (char c : reason) {
+        if (c < 0x20 || c > 0x7e) return false;
+    }
+    return true;
 }
 
 bool FaultInjector::Matches(const std::string& pattern, const std::string& path) {
@@ -106,32 +128,41 @@ httplib::Server::Handler FaultInjector::Wrap(httplib::Server::Handler inner, Fai
             inner(req, res);
             return;
         }
+        // A closed connection follows a normal answer, so the work is always done.
+        bool after = fault->phase == Phase::After || fault->kind == Kind::Close;
+        if (after) inner(req, res);
         if (fault->delayMs > 0 && !Wait(fault->delayMs)) {
+            res = httplib::Response();
             res.status = 503;
             return;
         }
+        if (!fault->reason.empty()) ReplyControl::SetReason(fault->reason);
         switch (fault->kind) {
             case Kind::Delay:
-                inner(req, res);
+                if (!after) inner(req, res);
+                break;
+            case Kind::Close:
+                ReplyControl::CloseAfterReply();
                 break;
             case Kind::Status:
+                res = httplib::Response();
+                res.status = fault->status;
                 if (fault->body.empty()) {
                     failure(res, fault->status);
                     res.status = fault->status;
                 } else {
-                    res.status = fault->status;
                     res.set_content(fault->body, "application/json; charset=utf-8");
                 }
                 break;
             case Kind::Malformed:
+                res = httplib::Response();
                 res.status = fault->status;
                 res.set_content("{\"injected\": \"malformed", "application/json; charset=utf-8");
                 break;
             case Kind::Drop:
-                // The status line and headers go out, then the connection closes before the promised body.
-                res.status = 200;
-                res.set_content_provider(64, "application/json; charset=utf-8",
-                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                // Not one byte of the reply goes out; the connection closes.
+                if (!after) res.status = 200;
+                ReplyControl::Drop();
                 break;
         }
     };

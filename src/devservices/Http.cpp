@@ -11,6 +11,30 @@ bool Http::ParseObject(const std::string& body, nlohmann::json& out) {
     return out.is_object();
 }
 
+bool Http::IsJsonContentType(const httplib::Request& req) {
+    if (req.get_header_value_count("Content-Type") != 1) return false;
+    std::string value = req.get_header_value("Content-Type");
+    std::size_t semicolon = value.find(';');
+    if (!Text::EqualsIgnoreCase(Text::Trim(std::string_view(value).substr(0, semicolon)),
+                                "application/json")) {
+        return false;
+    }
+    while (semicolon != std::string::npos) {
+        std::size_t next = value.find(';', semicolon + 1);
+        std::string param = Text::Trim(std::string_view(value).substr(semicolon + 1, next - semicolon - 1));
+        std::size_t eq = param.find('=');
+        if (eq != std::string::npos && Text::EqualsIgnoreCase(Text::Trim(param.substr(0, eq)), "charset")) {
+            std::string charset = Text::Trim(param.substr(eq + 1));
+            if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"') {
+                charset = charset.substr(1, charset.size() - 2);
+            }
+            if (!Text::EqualsIgnoreCase(charset, "utf-8")) return false;
+        }
+        semicolon = next;
+    }
+    return true;
+}
+
 void Http::SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");

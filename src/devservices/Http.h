@@ -12,6 +12,8 @@ class Http {
 public:
     // The body as a JSON object; false when it is not valid JSON or not an object.
     static bool ParseObject(const std::string& body, nlohmann::json& out);
+    // Whether the request says its body is application/json, in UTF-8 when a charset is named.
+    static bool IsJsonContentType(const httplib::Request& req);
 
     static void SendJson(httplib::Response& res, int status, const nlohmann::json& body);
     // The wallet's error shape: {"error": code, "message": text}, every value a string.

@@ -78,6 +78,8 @@ ServiceConfig::ParseResult ServiceConfig::Parse(const std::vector<std::string>& 
             config.quiet = true;
         } else if (arg == "--demo-scores") {
             config.demoScores = true;
+        } else if (arg == "--rotate-refresh-tokens") {
+            config.rotateRefreshTokens = true;
         } else if (arg == "--port") {
             if (!value(v) || !ParseInt(v, 0, 65535, n)) return fail("--port needs a number from 0 to 65535");
             config.port = static_cast<int>(n);
@@ -156,7 +158,11 @@ The first line on standard output is "listening on http(s)://127.0.0.1:PORT".
   --title-id ID         PlayFab title id (default: generated on first start)
   --redirect-uri URI    accept only this redirect URI on the wallet pages (repeatable;
                         default: any app scheme such as com.example.game://)
-  --threads N           request threads (default 16)
+  --threads N           request threads kept ready (default 16); more start under load,
+                        one per open connection, up to 256
+  --rotate-refresh-tokens
+                        each refresh gives a new refresh token and ends the old one; an ended one
+                        used again ends every token of that sign-in (401)
   --quiet               no request log on standard error
   --demo-scores         put a few demo players on the PlayFab leaderboard (once per data file)
   --help                this text

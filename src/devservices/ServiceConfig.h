@@ -23,9 +23,13 @@ struct ServiceConfig {
     std::filesystem::path certFile;   // both set: HTTPS
     std::filesystem::path keyFile;
     bool testControl = false;
-    bool quiet = false;       // no request log
-    bool demoScores = false;  // other players on the leaderboard, for a local run that looks lived in
-    int threads = 16;
+    bool quiet = false;             // no request log
+    bool demoScores = false;        // other players on the leaderboard, for a local run that looks lived in
+    int threads = 16;               // request threads kept ready; more start under load
+    int maxConnections = 200;       // open connections beyond this are answered 503
+    int headerTimeoutMs = 10'000;   // a request's head must arrive within this
+    int requestTimeoutMs = 30'000;  // and the whole request within this
+    bool rotateRefreshTokens = false;
 
     std::vector<DemoUser> demoUsers = {
         {"Ada Demo", "ada@demo.test", 1000},

@@ -6,7 +6,9 @@
 #include "devservices/FaultInjector.h"
 #include "devservices/Http.h"
 #include "devservices/Ledger.h"
+#include "devservices/LiveSettings.h"
 #include "devservices/PlayerStore.h"
+#include "devservices/RequestLog.h"
 #include "devservices/TokenStore.h"
 
 namespace devservices {
@@ -30,18 +32,45 @@ bool IntegerIn(const json& body, const char* name, std::int64_t min, std::int64_
     return true;
 }
 
+constexpr std::size_t kMaxBodyDepth = 16;
+
 json RuleJson(const FaultInjector::Rule& r) {
-    return json{{"id", r.id},          {"route", r.route},
-                {"method", r.method},  {"kind", FaultInjector::Name(r.kind)},
-                {"status", r.status},  {"delayMs", r.delayMs},
+    json out = {{"id", r.id},
+                {"route", r.route},
+                {"method", r.method},
+                {"kind", FaultInjector::Name(r.kind)},
+                {"phase", FaultInjector::Name(r.phase)},
+                {"status", r.status},
+                {"delayMs", r.delayMs},
                 {"count", r.remaining}};
+    if (!r.reason.empty()) out["reason"] = r.reason;
+    return out;
+}
+
+// Whether a value nests no deeper than `limit`; walked without recursion, as the value is the client's.
+bool NestsAtMost(const json& value, std::size_t limit) {
+    std::vector<std::pair<const json*, std::size_t>> pending = {{&value, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured()) continue;
+        if (depth > limit) return false;
+        for (const json& child : *node) pending.emplace_back(&child, depth + 1);
+    }
+    return true;
 }
 
 }  // namespace
 
 TestControl::TestControl(Directory& directory, TokenStore& tokens, Ledger& ledger, PlayerStore& players,
-                         FaultInjector& faults)
-    : directory_(directory), tokens_(tokens), ledger_(ledger), players_(players), faults_(faults) {}
+                         FaultInjector& faults, RequestLog& requests, LiveSettings& settings)
+    : directory_(directory),
+      tokens_(tokens),
+      ledger_(ledger),
+      players_(players),
+      faults_(faults),
+      requests_(requests),
+      settings_(settings) {}
 
 void TestControl::Register(httplib::Server& server) {
     using Method = void (TestControl::*)(const httplib::Request&, httplib::Response&);
@@ -56,6 +85,10 @@ void TestControl::Register(httplib::Server& server) {
     server.Get("/test-control/ledger", bind(&TestControl::LedgerEntries));
     server.Get(R"(/test-control/requests/([^/]+))", bind(&TestControl::Request));
     server.Post("/test-control/expire", bind(&TestControl::Expire));
+    server.Get("/test-control/settings", bind(&TestControl::Settings));
+    server.Post("/test-control/settings", bind(&TestControl::ChangeSettings));
+    server.Get("/test-control/requests-log", bind(&TestControl::RequestsLog));
+    server.Delete("/test-control/requests-log", bind(&TestControl::ClearRequestsLog));
 }
 
 void TestControl::AddFault(const httplib::Request& req, httplib::Response& res) {
@@ -75,16 +108,37 @@ void TestControl::AddFault(const httplib::Request& req, httplib::Response& res) 
                                                ? FaultInjector::KindNamed(kind->get<std::string>())
                                                : std::nullopt;
     if (!k) {
-        return Http::SendWalletError(res, 400, "invalid_request",
-                                     "kind must be \"status\", \"delay\", \"drop\" or \"malformed\".");
+        return Http::SendWalletError(
+            res, 400, "invalid_request",
+            "kind must be \"status\", \"delay\", \"drop\", \"malformed\" or \"close\".");
     }
     rule.kind = *k;
+    if (auto p = body.find("phase"); p != body.end()) {
+        std::optional<FaultInjector::Phase> phase =
+            p->is_string() ? FaultInjector::PhaseNamed(p->get<std::string>()) : std::nullopt;
+        if (!phase) {
+            return Http::SendWalletError(res, 400, "invalid_request",
+                                         "phase must be \"before\" or \"after\".");
+        }
+        rule.phase = *phase;
+    }
+    if (auto r = body.find("reason"); r != body.end()) {
+        if (!r->is_string() || !FaultInjector::IsValidReason(r->get<std::string>())) {
+            return Http::SendWalletError(res, 400, "invalid_request",
+                                         "reason must be 1 to 64 printable ASCII characters.");
+        }
+        rule.reason = r->get<std::string>();
+    }
     if (auto m = body.find("method"); m != body.end()) {
         if (!m->is_string())
             return Http::SendWalletError(res, 400, "invalid_request", "method must be a string.");
         rule.method = m->get<std::string>();
     }
     if (auto b = body.find("body"); b != body.end()) {
+        if (!b->is_string() && !NestsAtMost(*b, kMaxBodyDepth)) {
+            return Http::SendWalletError(res, 400, "invalid_request",
+                                         "body nests too deep; send it as a string to keep it verbatim.");
+        }
         rule.body = b->is_string() ? b->get<std::string>() : b->dump();
     }
     std::int64_t count = 1;
@@ -199,6 +253,45 @@ void TestControl::Expire(const httplib::Request& req, httplib::Response& res) {
                                                  : tokens_.ExpireAll(*TokenStore::KindNamed(name));
     }
     Http::SendJson(res, 200, json{{"expired", expired}});
+}
+
+}  // namespace devservices
+
+namespace devservices {
+
+void TestControl::Settings(const httplib::Request&, httplib::Response& res) {
+    Http::SendJson(res, 200, settings_.Json());
+}
+
+void TestControl::ChangeSettings(const httplib::Request& req, httplib::Response& res) {
+    json body;
+    if (!Http::ParseObject(req.body, body)) {
+        return Http::SendWalletError(res, 400, "invalid_request", "The body must be a JSON object.");
+    }
+    std::string error;
+    if (!settings_.Apply(body, error)) return Http::SendWalletError(res, 400, "invalid_request", error);
+    Http::SendJson(res, 200, settings_.Json());
+}
+
+void TestControl::RequestsLog(const httplib::Request& req, httplib::Response& res) {
+    std::string method = req.has_param("method") ? req.get_param_value("method") : "";
+    std::string route = req.has_param("route") ? req.get_param_value("route") : "";
+    json list = json::array();
+    for (const RequestLog::Entry& e : requests_.Entries(method, route)) {
+        list.push_back(json{{"seq", e.seq},
+                            {"method", e.method},
+                            {"path", e.path},
+                            {"status", e.status},
+                            {"connection", e.connection},
+                            {"outcome", e.outcome}});
+    }
+    std::size_t count = list.size();
+    Http::SendJson(res, 200, json{{"requests", std::move(list)}, {"count", count}});
+}
+
+void TestControl::ClearRequestsLog(const httplib::Request&, httplib::Response& res) {
+    requests_.Clear();
+    Http::SendJson(res, 200, json{{"requests", json::array()}, {"count", 0}});
 }
 
 }  // namespace devservices

@@ -7,6 +7,7 @@
 #include "devservices/FaultInjector.h"
 #include "devservices/Http.h"
 #include "devservices/Ledger.h"
+#include "devservices/LiveSettings.h"
 #include "devservices/Text.h"
 #include "devservices/TokenStore.h"
 
@@ -71,8 +72,13 @@ void BadBody(httplib::Response& res) {
 
 }  // namespace
 
-WalletApi::WalletApi(Directory& directory, TokenStore& tokens, Ledger& ledger, std::int64_t guestZindles)
-    : directory_(directory), tokens_(tokens), ledger_(ledger), guestZindles_(guestZindles) {}
+WalletApi::WalletApi(Directory& directory, TokenStore& tokens, Ledger& ledger, const LiveSettings& settings,
+                     std::int64_t guestZindles)
+    : directory_(directory),
+      tokens_(tokens),
+      ledger_(ledger),
+      settings_(settings),
+      guestZindles_(guestZindles) {}
 
 void WalletApi::NotFound(httplib::Response& res) {
     Http::SendWalletError(res, 404, "not_found", "No such endpoint.");
@@ -86,10 +92,18 @@ void WalletApi::WriteFailure(httplib::Response& res, int status) {
 void WalletApi::Register(httplib::Server& server, FaultInjector& faults) {
     auto route = [&](auto method, const char* pattern,
                      void (WalletApi::*handler)(const httplib::Request&, httplib::Response&)) {
-        (server.*method)(pattern,
-                         faults.Wrap([this, handler](const httplib::Request& req,
-                                                     httplib::Response& res) { (this->*handler)(req, res); },
-                                     &WalletApi::WriteFailure));
+        (server.*method)(
+            pattern,
+            faults.Wrap(
+                [this, handler](const httplib::Request& req, httplib::Response& res) {
+                    // Every body is JSON; anything else is refused before it is read.
+                    if ((req.method == "POST" || !req.body.empty()) && !Http::IsJsonContentType(req)) {
+                        return Http::SendWalletError(res, 415, "unsupported_media_type",
+                                                     "Send the body as application/json (UTF-8).");
+                    }
+                    (this->*handler)(req, res);
+                },
+                &WalletApi::WriteFailure));
     };
     using Add = httplib::Server& (httplib::Server::*)(const std::string&, httplib::Server::Handler);
     Add get = &httplib::Server::Get;
@@ -172,15 +186,36 @@ void WalletApi::Token(const httplib::Request& req, httplib::Response& res) {
     std::optional<std::string> refresh = StringMember(body, "refresh_token");
     if (!refresh)
         return Http::SendWalletError(res, 400, "invalid_request", "refresh_token is a required string.");
-    std::optional<TokenStore::Grant> grant = tokens_.Find(TokenStore::Kind::Refresh, *refresh);
-    if (!grant || grant->appId != app->appId || !directory_.FindUser(grant->userId)) {
+    Refresh(*refresh, *app, res);
+}
+
+void WalletApi::Refresh(const std::string& token, const App& app, httplib::Response& res) {
+    const std::string expires = std::to_string(kAccessTokenSeconds);
+    std::optional<TokenStore::Grant> grant;
+    std::string successor;
+    if (settings_.RotateRefreshTokens()) {
+        TokenStore::Rotated rotated = tokens_.RotateRefresh(token, app.appId);
+        if (rotated.outcome == TokenStore::Rotation::Reused) {
+            return Http::SendWalletError(
+                res, 401, "invalid_grant",
+                "The refresh token was used before; every token of this sign-in is revoked.");
+        }
+        if (rotated.outcome == TokenStore::Rotation::Rotated) {
+            grant = rotated.grant;
+            successor = rotated.token;
+        }
+    } else {
+        grant = tokens_.Find(TokenStore::Kind::Refresh, token);
+    }
+    if (!grant || grant->appId != app.appId || !directory_.FindUser(grant->userId)) {
         // 401 tells the game the refresh token is dead and the player must sign in again.
         return Http::SendWalletError(res, 401, "invalid_grant", "The refresh token is invalid or revoked.");
     }
     std::string access =
-        tokens_.Issue(TokenStore::Kind::Access, grant->userId, app->appId, kAccessTokenSeconds);
-    Http::SendJson(res, 200,
-                   json{{"access_token", access}, {"token_type", "Bearer"}, {"expires_in", expires}});
+        tokens_.Issue(TokenStore::Kind::Access, grant->userId, app.appId, kAccessTokenSeconds);
+    nlohmann::json reply = {{"access_token", access}, {"token_type", "Bearer"}, {"expires_in", expires}};
+    if (!successor.empty()) reply["refresh_token"] = successor;
+    Http::SendJson(res, 200, reply);
 }
 
 void WalletApi::NewGuest(const httplib::Request& req, httplib::Response& res) {

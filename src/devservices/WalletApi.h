@@ -13,6 +13,7 @@ namespace devservices {
 class Directory;
 class FaultInjector;
 class Ledger;
+class LiveSettings;
 class TokenStore;
 
 // The wallet service's REST API under /v1, as the game's wallet client speaks it.
@@ -20,7 +21,8 @@ class WalletApi {
 public:
     static constexpr std::int64_t kAccessTokenSeconds = 3600;
 
-    WalletApi(Directory& directory, TokenStore& tokens, Ledger& ledger, std::int64_t guestZindles);
+    WalletApi(Directory& directory, TokenStore& tokens, Ledger& ledger, const LiveSettings& settings,
+              std::int64_t guestZindles);
 
     void Register(httplib::Server& server, FaultInjector& faults);
 
@@ -39,6 +41,7 @@ private:
     std::optional<App> AuthenticateServer(const std::string& token, httplib::Response& res);
 
     void Token(const httplib::Request& req, httplib::Response& res);
+    void Refresh(const std::string& token, const App& app, httplib::Response& res);
     void NewGuest(const httplib::Request& req, httplib::Response& res);
     void Me(const httplib::Request& req, httplib::Response& res);
     void Accounts(const httplib::Request& req, httplib::Response& res);
@@ -51,6 +54,7 @@ private:
     Directory& directory_;
     TokenStore& tokens_;
     Ledger& ledger_;
+    const LiveSettings& settings_;
     std::int64_t guestZindles_;
 };
 

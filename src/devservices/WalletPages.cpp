@@ -22,15 +22,6 @@ std::string Zindles(std::int64_t n) {
     return Text::GroupThousands(n) + (n == 1 ? " Zindle" : " Zindles");
 }
 
-// The game splits the returned query after decoding it, so these must not appear inside a value.
-std::string DeepLinkValue(const std::string& value) {
-    std::string out = value;
-    for (char& c : out) {
-        if (c == '&' || c == '=' || c == '?' || c == '#') c = ' ';
-    }
-    return out;
-}
-
 bool IsSchemeChar(char c, bool first) {
     bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (first) return alpha;
@@ -110,7 +101,8 @@ std::string WalletPages::RedirectTarget(const std::string& uri,
     char separator = target.find('?') == std::string::npos ? '?' : '&';
     for (const auto& [key, value] : params) {
         target += separator;
-        target += key + "=" + Text::PercentEncode(DeepLinkValue(value));
+        // Values travel as they are, percent-encoded; reading them back is the app's work.
+        target += Text::PercentEncode(key) + "=" + Text::PercentEncode(value);
         separator = '&';
     }
     return target;

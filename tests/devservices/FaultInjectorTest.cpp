@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "RawConnection.h"
 #include "ServiceFixture.h"
 
 namespace devservices::testing {
@@ -113,10 +114,14 @@ TEST_F(FaultInjectionTest, DelayFaultAnswersNormallyAfterTheDelay) {
 }
 
 TEST_F(FaultInjectionTest, FaultRulesAreValidatedAndListed) {
-    for (const char* bad : {R"({"kind":"status"})", R"({"route":"/v1/me","kind":"explode"})",
-                            R"({"route":"/v1/me","kind":"status","count":0})",
-                            R"({"route":"/v1/me","kind":"status","status":1000})",
-                            R"({"route":"/v1/me","kind":"delay"})", "not json"}) {
+    for (const char* bad :
+         {R"({"kind":"status"})", R"({"route":"/v1/me","kind":"explode"})",
+          R"({"route":"/v1/me","kind":"status","count":0})",
+          R"({"route":"/v1/me","kind":"status","status":1000})", R"({"route":"/v1/me","kind":"delay"})",
+          "not json", R"({"route":"/v1/me","kind":"status","phase":"during"})",
+          R"({"route":"/v1/me","kind":"status","phase":1})",
+          R"({"route":"/v1/me","kind":"status","reason":""})",
+          R"({"route":"/v1/me","kind":"status","reason":"Bad\r\nX-Injected: 1"})"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(PostJson("/test-control/faults", bad)->status, 400);
     }
@@ -126,6 +131,135 @@ TEST_F(FaultInjectionTest, FaultRulesAreValidatedAndListed) {
     EXPECT_EQ(listed[0]["count"], 3);
     EXPECT_EQ(Client()->Delete("/test-control/faults")->status, 200);
     EXPECT_TRUE(Body(Client()->Get("/test-control/faults"))["faults"].empty());
+}
+
+// Each kind of fault, struck before the award is paid or after: the reply the client sees, whether the
+// ledger moved, and what the service saw on the wire.
+TEST_F(FaultInjectionTest, FaultsBeforeOrAfterTheWorkChangeTheReplyAndTheLedgerAsTold) {
+    struct Case {
+        json rule;
+        int status;  // 0: no reply at all
+        bool paid;
+        bool readable;  // the body parses as JSON
+        const char* reason;
+        const char* outcome;
+    } cases[] = {
+        {{{"kind", "status"}, {"status", 500}}, 500, false, true, "Internal Server Error", "answered"},
+        {{{"kind", "status"}, {"status", 500}, {"phase", "after"}},
+         500,
+         true,
+         true,
+         "Internal Server Error",
+         "answered"},
+        {{{"kind", "status"}, {"status", 408}, {"phase", "after"}},
+         408,
+         true,
+         true,
+         "Request Timeout",
+         "answered"},
+        {{{"kind", "status"}, {"status", 401}, {"reason", "Token expired"}},
+         401,
+         false,
+         true,
+         "Token expired",
+         "answered"},
+        {{{"kind", "status"}, {"status", 503}, {"phase", "after"}, {"body", "{\"message\":\"Busy\"}"}},
+         503,
+         true,
+         true,
+         "Service Unavailable",
+         "answered"},
+        {{{"kind", "drop"}}, 0, false, false, "", "dropped"},
+        {{{"kind", "drop"}, {"phase", "after"}}, 0, true, false, "", "dropped"},
+        {{{"kind", "malformed"}}, 200, false, false, "OK", "answered"},
+        {{{"kind", "malformed"}, {"phase", "after"}}, 200, true, false, "OK", "answered"},
+        {{{"kind", "delay"}, {"delayMs", 30}}, 200, true, true, "OK", "answered"},
+        {{{"kind", "delay"}, {"delayMs", 30}, {"phase", "after"}}, 200, true, true, "OK", "answered"},
+        {{{"kind", "close"}}, 200, true, true, "OK", "closed"},
+    };
+    GuestSession guest = NewGuest();
+    const std::string route = "/v1/accounts/" + Game().gameAddress + "/transfer";
+    std::int64_t rewards = Rewards(guest.address);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule.dump());
+        json rule = c.rule;
+        rule["route"] = "/v1/accounts/*/transfer";
+        AddFault(rule);
+        ASSERT_EQ(Client()->Delete("/test-control/requests-log")->status, 200);
+
+        httplib::Result res = Client()->Post(route, {{"Authorization", Game().serverToken}},
+                                             json{{"amount", 10}, {"user", guest.userId}}.dump(), kJson);
+        if (c.status == 0) {
+            EXPECT_FALSE(res);
+        } else {
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, c.status);
+            EXPECT_EQ(res->reason, c.reason);
+            EXPECT_EQ(!json::parse(res->body, nullptr, false).is_discarded(), c.readable) << res->body;
+        }
+        if (c.paid) rewards += 10;
+        EXPECT_EQ(Rewards(guest.address), rewards);
+
+        json seen = RequestsLog("POST", "/v1/accounts/*/transfer");
+        ASSERT_EQ(seen.size(), 1u) << seen.dump();  // one attempt, one request on the wire
+        EXPECT_EQ(seen[0]["outcome"], c.outcome);
+    }
+    EXPECT_TRUE(Body(Client()->Get("/test-control/faults"))["faults"].empty());
+}
+
+TEST_F(FaultInjectionTest, CloseFaultEndsAKeptAliveConnectionWithoutSayingSo) {
+    const std::string request = "GET /v1/accounts/" + Game().gameAddress +
+                                "/balance HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + kJson + "\r\n\r\n";
+    RawConnection plain(Server().Port());
+    ASSERT_TRUE(plain.Send(request));
+    EXPECT_EQ(RawConnection::Status(plain.ReadReply()), 200);
+    EXPECT_FALSE(plain.ClosedWithin(std::chrono::milliseconds(200)));
+    ASSERT_TRUE(plain.Send(request));  // the same connection serves the next request
+    EXPECT_EQ(RawConnection::Status(plain.ReadReply()), 200);
+
+    AddFault({{"route", "/v1/accounts/*/balance"}, {"kind", "close"}});
+    RawConnection faulted(Server().Port());
+    ASSERT_TRUE(faulted.Send(request));
+    std::string reply = faulted.ReadReply();
+    EXPECT_EQ(RawConnection::Status(reply), 200);
+    EXPECT_EQ(reply.find("Connection: close"), std::string::npos) << reply;
+    EXPECT_TRUE(faulted.ClosedWithin(std::chrono::seconds(5)));
+}
+
+TEST_F(FaultInjectionTest, ANestedFaultBodyIsRefusedAndTheServiceGoesOn) {
+    std::string deep = R"({"route":"/v1/me","kind":"status","body":)" + std::string(100'000, '[') +
+                       std::string(100'000, ']') + "}";
+    httplib::Result refused = PostJson("/test-control/faults", deep);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_TRUE(Body(Client()->Get("/test-control/faults"))["faults"].empty());
+
+    // Sent as text, any body is kept as it is.
+    GuestSession guest = NewGuest();
+    AddFault({{"route", "/v1/me"}, {"kind", "status"}, {"status", 500}, {"body", "[[[[not json"}});
+    httplib::Result res = GetWithBearer("/v1/me", guest.accessToken);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "[[[[not json");
+}
+
+TEST_F(FaultInjectionTest, RequestsLogCountsWhatCameOnTheWire) {
+    GuestSession guest = NewGuest();
+    ASSERT_EQ(Client()->Delete("/test-control/requests-log")->status, 200);
+    auto client = Client();  // one kept-alive connection for all of them
+    client->set_keep_alive(true);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(client->Get("/v1/me", {{"Authorization", "Bearer " + guest.accessToken}})->status, 200);
+    }
+    EXPECT_EQ(client->Get("/v1/nothing/here")->status, 404);
+    json me = RequestsLog("GET", "/v1/me");
+    ASSERT_EQ(me.size(), 12u);
+    for (const json& e : me) {
+        EXPECT_EQ(e["status"], 200);
+        EXPECT_EQ(e["outcome"], "answered");
+        EXPECT_EQ(e["connection"], me[0]["connection"]);  // far more than five requests per connection
+    }
+    EXPECT_EQ(RequestsLog("", "/v1/**").size(), 13u);
+    EXPECT_TRUE(RequestsLog("POST").empty());  // test control's own calls are not counted
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ void ServiceTest::AddFault(const json& rule) {
     ASSERT_EQ(res->status, 200) << res->body;
 }
 
+json ServiceTest::RequestsLog(const std::string& method, const std::string& route) {
+    httplib::Params params;
+    if (!method.empty()) params.emplace("method", method);
+    if (!route.empty()) params.emplace("route", route);
+    return Body(Client()->Get("/test-control/requests-log", params, httplib::Headers{}))["requests"];
+}
+
 std::string ServiceTest::QueryValue(const std::string& location, const std::string& key) {
     std::size_t q = location.find('?');
     if (q == std::string::npos) return {};

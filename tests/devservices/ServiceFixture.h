@@ -79,8 +79,12 @@ protected:
     void SetBalance(const std::string& address, std::int64_t zindles, std::int64_t rewards = 0);
     nlohmann::json LedgerEntries();
     void AddFault(const nlohmann::json& rule);
+    // The requests the service received on the wire, oldest first; filters as GET /test-control/requests-log.
+    nlohmann::json RequestsLog(const std::string& method = "", const std::string& route = "");
 
-    // The value of one query parameter of a redirect location; empty when absent.
+public:
+    // The value of one query parameter of a redirect location, split first and then decoded; empty when
+    // absent.
     static std::string QueryValue(const std::string& location, const std::string& key);
 
 private:

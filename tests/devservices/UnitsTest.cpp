@@ -9,6 +9,7 @@
 #include "devservices/Secrets.h"
 #include "devservices/ServiceConfig.h"
 #include "devservices/Text.h"
+#include "devservices/TokenStore.h"
 
 namespace devservices::testing {
 namespace {
@@ -37,6 +38,29 @@ TEST(Database, StoresOutsideTextVerbatimAndRollsBackOnFailure) {
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
+}
+
+TEST(Database, AnOlderStateFileGainsTokenFamilies) {
+    TempDir dir;
+    std::string file = (dir.Path() / "state.sqlite3").string();
+    std::string refresh;
+    {
+        Database db(file);
+        refresh = TokenStore(db).Issue(TokenStore::Kind::Refresh, "u1", "app1", 0);
+        // As the first schema had it.
+        db.Transaction([&] {
+            db.Run("ALTER TABLE tokens DROP COLUMN family");
+            db.Run("PRAGMA user_version = 1");
+        });
+    }
+    Database reopened(file);
+    TokenStore tokens(reopened);
+    TokenStore::Rotated rotated = tokens.RotateRefresh(refresh, "app1");
+    ASSERT_EQ(rotated.outcome, TokenStore::Rotation::Rotated);
+    EXPECT_EQ(rotated.grant.userId, "u1");
+    EXPECT_EQ(tokens.RotateRefresh(refresh, "app1").outcome, TokenStore::Rotation::Reused);
+    EXPECT_FALSE(tokens.Find(TokenStore::Kind::Refresh, rotated.token));  // the family ended with it
+    EXPECT_EQ(tokens.RotateRefresh("unknown", "app1").outcome, TokenStore::Rotation::Invalid);
 }
 
 TEST(Database, ConstraintFailuresAreReportedAsSuch) {
@@ -122,9 +146,10 @@ TEST(LocalConfig, WritesKeyValueLinesReadableByTheOwnerOnly) {
 }
 
 TEST(ServiceConfigParse, GoodCommandLines) {
-    ServiceConfig::ParseResult r = ServiceConfig::Parse(
-        {"--port", "8080", "--data", "/tmp/x/state.db", "--test-control", "--demo-user",
-         "Eve Demo,eve@demo.test,70", "--guest-zindles", "0", "--redirect-uri", "app://done"});
+    ServiceConfig::ParseResult r =
+        ServiceConfig::Parse({"--port", "8080", "--data", "/tmp/x/state.db", "--test-control", "--demo-user",
+                              "Eve Demo,eve@demo.test,70", "--guest-zindles", "0", "--redirect-uri",
+                              "app://done", "--rotate-refresh-tokens"});
     ASSERT_TRUE(r.config) << r.error;
     EXPECT_EQ(r.config->port, 8080);
     EXPECT_TRUE(r.config->testControl);
@@ -134,12 +159,14 @@ TEST(ServiceConfigParse, GoodCommandLines) {
     EXPECT_EQ(r.config->demoUsers[0].zindles, 70);
     EXPECT_EQ(r.config->guestZindles, 0);
     EXPECT_EQ(r.config->redirectUris, std::vector<std::string>{"app://done"});
+    EXPECT_TRUE(r.config->rotateRefreshTokens);
 
     ServiceConfig::ParseResult defaults = ServiceConfig::Parse({});
     ASSERT_TRUE(defaults.config);
     EXPECT_EQ(defaults.config->port, 0);
     EXPECT_EQ(defaults.config->demoUsers.size(), 2u);
     EXPECT_EQ(defaults.config->dataFile.filename(), "dev-services.sqlite3");
+    EXPECT_FALSE(defaults.config->rotateRefreshTokens);
     EXPECT_TRUE(ServiceConfig::Parse({"--help"}).help);
 }
 

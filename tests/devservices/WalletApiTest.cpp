@@ -125,6 +125,127 @@ TEST_F(WalletApiTest, BadOrRevokedRefreshTokenIs401Unauthorized) {
         401);
 }
 
+TEST_F(WalletApiTest, RefreshTokensLastUnlessRotationIsOn) {
+    UserSession ada = SignInUser("ada@demo.test");
+    for (int i = 0; i < 2; ++i) {
+        json reply = Body(PostJson("/v1/oauth/token",
+                                   TokenBody("refresh_token", "refresh_token", ada.refreshToken).dump()));
+        EXPECT_TRUE(reply["access_token"].is_string());
+        EXPECT_FALSE(reply.contains("refresh_token"));
+    }
+    EXPECT_EQ(Body(Client()->Get("/test-control/settings")), json({{"rotateRefreshTokens", false}}));
+}
+
+TEST_F(WalletApiTest, RotatedRefreshTokenUsedAgainRevokesTheWholeSignIn) {
+    ASSERT_EQ(PostJson("/test-control/settings", R"({"rotateRefreshTokens":true})")->status, 200);
+    UserSession ada = SignInUser("ada@demo.test");
+    UserSession ben = SignInUser("ben@demo.test");
+    auto refresh = [&](const std::string& token) {
+        return PostJson("/v1/oauth/token", TokenBody("refresh_token", "refresh_token", token).dump());
+    };
+    json first = Body(refresh(ada.refreshToken));
+    ASSERT_TRUE(first["refresh_token"].is_string());
+    EXPECT_NE(first["refresh_token"], ada.refreshToken);
+    EXPECT_EQ(GetWithBearer("/v1/me", first["access_token"])->status, 200);
+    json second = Body(refresh(first["refresh_token"]));
+    ASSERT_TRUE(second["refresh_token"].is_string());
+
+    // The first token comes back: someone replayed it, so none of this sign-in's tokens refresh again.
+    httplib::Result reused = refresh(ada.refreshToken);
+    ExpectWalletError(reused, 401);
+    EXPECT_EQ(reused->reason, "Unauthorized");
+    ExpectWalletError(refresh(second["refresh_token"]), 401);
+    ExpectWalletError(refresh(first["refresh_token"]), 401);
+    // Another sign-in is untouched, and a new one works.
+    EXPECT_EQ(refresh(ben.refreshToken)->status, 200);
+    EXPECT_EQ(refresh(SignInUser("ada@demo.test").refreshToken)->status, 200);
+}
+
+TEST_F(WalletApiTest, OnlyOneOfTwoConcurrentRefreshesWithOneRotatingTokenSucceeds) {
+    ASSERT_EQ(PostJson("/test-control/settings", R"({"rotateRefreshTokens":true})")->status, 200);
+    UserSession ada = SignInUser("ada@demo.test");
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            httplib::Result res = PostJson(
+                "/v1/oauth/token", TokenBody("refresh_token", "refresh_token", ada.refreshToken).dump());
+            if (res && res->status == 200) ++ok;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(ok, 1);
+}
+
+class RotatingWalletApiTest : public WalletApiTest {
+protected:
+    void Configure(ServiceConfig& config) override { config.rotateRefreshTokens = true; }
+};
+
+TEST_F(RotatingWalletApiTest, TheCommandLineCanStartWithRotationOn) {
+    EXPECT_EQ(Body(Client()->Get("/test-control/settings")), json({{"rotateRefreshTokens", true}}));
+    UserSession ada = SignInUser("ada@demo.test");
+    json reply = Body(
+        PostJson("/v1/oauth/token", TokenBody("refresh_token", "refresh_token", ada.refreshToken).dump()));
+    EXPECT_TRUE(reply["refresh_token"].is_string());
+    ASSERT_EQ(PostJson("/test-control/settings", R"({"rotateRefreshTokens":false})")->status, 200);
+    json plain = Body(PostJson("/v1/oauth/token",
+                               TokenBody("refresh_token", "refresh_token", reply["refresh_token"]).dump()));
+    EXPECT_TRUE(plain["access_token"].is_string());
+    EXPECT_FALSE(plain.contains("refresh_token"));
+}
+
+TEST_F(WalletApiTest, SettingsRefuseWhatTheyDoNotKnow) {
+    for (const char* bad : {R"({"rotateRefreshTokens":"yes"})", R"({"rotate":true})", "[]", "{"}) {
+        SCOPED_TRACE(bad);
+        ExpectWalletError(PostJson("/test-control/settings", bad), 400);
+    }
+    EXPECT_EQ(Body(Client()->Get("/test-control/settings")), json({{"rotateRefreshTokens", false}}));
+}
+
+// Every wallet call with a body takes JSON only, as the real service does.
+TEST_F(WalletApiTest, BodiesThatAreNotJsonAreRefusedWith415) {
+    GuestSession guest = NewGuest();
+    struct Case {
+        const char* contentType;  // nullptr: no Content-Type header
+        bool accepted;
+    } cases[] = {
+        {"application/json;charset=UTF-8", true},
+        {"application/json", true},
+        {"Application/JSON; charset=\"utf-8\"", true},
+        {"text/plain", false},
+        {"application/x-www-form-urlencoded", false},
+        {"application/json; charset=latin1", false},
+        {"application/jsonp", false},
+        {nullptr, false},
+    };
+    const std::string award = "/v1/accounts/" + Game().gameAddress + "/transfer";
+    const std::string body = json{{"amount", 5}, {"user", guest.userId}}.dump();
+    std::int64_t rewards = Rewards(guest.address);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contentType ? c.contentType : "(none)");
+        httplib::Headers headers = {{"Authorization", Game().serverToken}};
+        if (c.contentType) headers.emplace("Content-Type", c.contentType);
+        httplib::Result res = Client()->Post(award, headers, body, "");
+        ASSERT_TRUE(res);
+        if (c.accepted) {
+            EXPECT_EQ(res->status, 200) << res->body;
+            rewards += 5;
+        } else {
+            ExpectWalletError(res, 415);
+        }
+        EXPECT_EQ(Rewards(guest.address), rewards);
+    }
+    // Each call with a body, not only awards.
+    for (const char* path :
+         {"/v1/oauth/token", "/v1/new-guest", "/v1/requests", "/v1/requests/r1/autoApprove"}) {
+        SCOPED_TRACE(path);
+        ExpectWalletError(
+            Client()->Post(path, {{"Authorization", "Bearer " + Game().serverToken}}, "{}", "text/plain"),
+            415);
+    }
+}
+
 TEST_F(WalletApiTest, ExpiredAccessTokenIsRefusedUntilRefreshed) {
     UserSession ada = SignInUser("ada@demo.test");
     ASSERT_EQ(PostJson("/test-control/expire", R"({"kinds":["access"]})")->status, 200);

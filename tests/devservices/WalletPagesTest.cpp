@@ -1,7 +1,9 @@
 #include <thread>
 #include <vector>
 
+#include "RawConnection.h"
 #include "ServiceFixture.h"
+#include "devservices/Text.h"
 #include "devservices/WalletPages.h"
 
 namespace devservices::testing {
@@ -356,12 +358,42 @@ TEST_F(WalletPagesTest, CancelWithoutSigningInChangesNothing) {
     EXPECT_EQ(Body(Client()->Get("/test-control/requests/" + id))["status"], "pending");
 }
 
-TEST(WalletPagesRedirect, TargetKeepsDeepLinksParseable) {
+TEST(WalletPagesRedirect, TargetCarriesValuesAsTheyAre) {
     EXPECT_EQ(WalletPages::RedirectTarget("App.Scheme://", {{"code", "abc"}}), "app.scheme://?code=abc");
     EXPECT_EQ(WalletPages::RedirectTarget("app://done?x=1", {{"cancel", "true"}}),
               "app://done?x=1&cancel=true");
-    // The game splits after decoding, so no value may carry its separators.
-    EXPECT_EQ(WalletPages::RedirectTarget("app://", {{"error", "a&b=c?d"}}), "app://?error=a%20b%20c%20d");
+    EXPECT_EQ(WalletPages::RedirectTarget("app://", {{"error", "a&b=c?d#e f"}}),
+              "app://?error=a%26b%3Dc%3Fd%23e%20f");
+    // Whatever a value holds, splitting the query first and decoding each value after gives it back.
+    for (const std::string value :
+         {"a&b=c?d#e", "100% sure + more", "Zindles: 1,234.", "caf\xc3\xa9", "=&?#", "%26 stays %26"}) {
+        SCOPED_TRACE(value);
+        std::string target = WalletPages::RedirectTarget("app://", {{"error", value}, {"requestId", "r1"}});
+        EXPECT_EQ(target.find_first_of("#", 0), std::string::npos);
+        EXPECT_EQ(ServiceTest::QueryValue(target, "error"), value);
+        EXPECT_EQ(ServiceTest::QueryValue(target, "requestId"), "r1");
+    }
+}
+
+TEST_F(WalletPagesTest, StateComesBackAsTheAppSentIt) {
+    const std::string state = "s&t=u?v#w %x+y";
+    std::string form;
+    for (const auto& [key, value] : AuthorizeForm("deny"))
+        form += key + "=" + Text::PercentEncode(value) + "&";
+    form += "state=" + Text::PercentEncode(state);
+    // Read off the wire: the HTTP library's client would decode the header for us.
+    RawConnection raw(Server().Port());
+    ASSERT_TRUE(
+        raw.Send("POST /oauth/authorize HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                 std::to_string(form.size()) + "\r\n\r\n" + form));
+    std::string reply = raw.ReadReply();
+    ASSERT_EQ(RawConnection::Status(reply), 303) << reply;
+    std::size_t at = reply.find("\r\nLocation: ");
+    ASSERT_NE(at, std::string::npos);
+    std::string location = reply.substr(at + 12, reply.find("\r\n", at + 2) - at - 12);
+    EXPECT_EQ(location, "com.velloran.bastrow://?error=access_denied&state=s%26t%3Du%3Fv%23w%20%25x%2By");
+    EXPECT_EQ(QueryValue(location, "state"), state);
 }
 
 }  // namespace
