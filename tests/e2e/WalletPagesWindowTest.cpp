@@ -259,6 +259,13 @@ public:
         XFlush(display_);
     }
 
+    // As the player would drag and resize it (with nobody managing windows, directly).
+    void MoveResize(Window w, const Box& to) {
+        XMoveResizeWindow(display_, w, to.x, to.y, static_cast<unsigned>(to.width),
+                          static_cast<unsigned>(to.height));
+        XFlush(display_);
+    }
+
     // Red, green and blue at a point of the screen.
     struct Rgb {
         int r = 0, g = 0, b = 0;
@@ -351,6 +358,8 @@ struct PageCase {
     const char* name;
     Page page;
     Ending ending;
+    // Moves and resizes the game window while the page is open: the page must follow.
+    bool moveGame = false;
 };
 
 // One game, played through in order: each payment case but the last leaves the game-over popup
@@ -365,7 +374,7 @@ const std::vector<PageCase> kWithWindowManager = {
 // Without a window manager nobody else moves the keyboard: the page must take it and give it back.
 const std::vector<PageCase> kWithoutWindowManager = {
     {"escape", Page::SignUp, Ending::Escape},
-    {"window-close", Page::SignUp, Ending::WindowClose},
+    {"window-close", Page::SignUp, Ending::WindowClose, /*moveGame=*/true},
     {"deep-link", Page::SignUp, Ending::DeepLink},
 };
 
@@ -508,6 +517,10 @@ protected:
                 if (page == 0) return false;
                 const Box at = screen_->Geometry(page);
                 EXPECT_TRUE(at.Within(client)) << "page at " << at << ", game at " << client;
+                if (!slideShot_ && at.height > client.height / 4 && at.height < client.height * 3 / 4) {
+                    Shoot("page-sliding-in");
+                    slideShot_ = true;
+                }
                 return at.width == client.width && at.height == client.height && at.x == client.x &&
                        at.y == client.y;
             },
@@ -569,6 +582,21 @@ protected:
             const Window page = OpenPage(c);
             ASSERT_NE(page, 0u);
             if (c.ending == Ending::DeepLink) Shoot("page-over-game");
+            if (c.moveGame) {
+                // Same shape, so that the menus stay where their fractions say.
+                const Box to{220, 140, 1120, 630};
+                screen_->MoveResize(gameWindow_, to);
+                const bool followed = WaitFor(
+                    [&] {
+                        const Box game = Client();
+                        const Box at = screen_->Geometry(page);
+                        return game.width == to.width && at.x == game.x && at.y == game.y &&
+                               at.width == game.width && at.height == game.height;
+                    },
+                    1s);
+                if (!followed) Shoot(std::string(c.name) + "-not-followed");
+                EXPECT_TRUE(followed) << "page at " << screen_->Geometry(page) << ", game at " << Client();
+            }
             End(c, page);
             const auto ended = Clock::now();
             const bool gone = WaitFor([&] { return !screen_->Viewable(page); }, 5s);
@@ -617,6 +645,7 @@ protected:
     std::unique_ptr<bridgetest::ServiceClient> client_;
     std::unique_ptr<Child> game_;
     Window gameWindow_ = 0;
+    bool slideShot_ = false;
 };
 
 TEST_P(WalletPagesWindowTest, EveryWayAPageEndsTakesItOffTheScreenAndBackToTheGame) {
