@@ -127,4 +127,12 @@ void PlayFabClientAPI::Update() {
     PlayFabHttp::Update();
 }
 
+std::size_t PlayFabClientAPI::PendingCallCount() {
+    return PlayFabHttp::PendingCount();
+}
+
+void PlayFabClientAPI::DropPendingCalls() {
+    PlayFabHttp::Clear();
+}
+
 }  // namespace PlayFab

@@ -3,6 +3,7 @@
 #include "playfab/ClientModels.h"
 #include "playfab/PlayFabError.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace PlayFab {
@@ -57,6 +58,12 @@ public:
 
     // Delivers the answers that have arrived. Once per frame, after net::HttpClient::Pump().
     static void Update();
+
+    // Calls not yet answered (in flight or refused and waiting for Update).
+    static std::size_t PendingCallCount();
+
+    // Drops every unanswered call without calling back (a run that starts afresh).
+    static void DropPendingCalls();
 };
 
 }  // namespace PlayFab

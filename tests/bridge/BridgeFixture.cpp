@@ -9,7 +9,6 @@
 #include "engine/ui/Navigation.h"
 #include "net/HttpClient.h"
 #include "playfab/PlayFabClientAPI.h"
-#include "playfab/PlayFabHttp.h"
 #include "wallet/Constants.h"
 #include "wallet/ZindlesInit.h"
 #include "wallet/ZindlesWebView.h"
@@ -77,7 +76,8 @@ bool BridgeTest::RunUntil(const std::function<bool()>& done, std::chrono::second
 void BridgeTest::Settle() {
     int quiet = 0;
     RunUntil([&] {
-        const bool idle = net::HttpClient::InFlight() == 0 && PlayFab::PlayFabHttp::PendingCount() == 0;
+        const bool idle =
+            net::HttpClient::InFlight() == 0 && PlayFab::PlayFabClientAPI::PendingCallCount() == 0;
         quiet = idle ? quiet + 1 : 0;
         return quiet >= 10;
     });

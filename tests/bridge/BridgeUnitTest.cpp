@@ -18,7 +18,6 @@
 #include "engine/ui/Navigation.h"
 #include "engine/ui/Text.h"
 #include "playfab/PlayFabClientAPI.h"
-#include "playfab/PlayFabHttp.h"
 #include "playfab/PlayFabSettings.h"
 #include "support/EngineFixture.h"
 
@@ -38,7 +37,7 @@ protected:
     }
     void TearDown() override {
         ResetEngine();
-        PlayFab::PlayFabHttp::Clear();
+        PlayFab::PlayFabClientAPI::DropPendingCalls();
         PlayFab::PlayFabSettings::Reset();
         engine::Configuration::Clear();
         EngineFixture::TearDown();

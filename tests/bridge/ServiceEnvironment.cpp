@@ -8,7 +8,6 @@
 #include "engine/Settings.h"
 #include "net/HttpClient.h"
 #include "playfab/PlayFabClientAPI.h"
-#include "playfab/PlayFabHttp.h"
 #include "playfab/PlayFabSettings.h"
 #include "wallet/Zindles.h"
 #include "wallet/ZindlesWebView.h"
@@ -22,7 +21,7 @@ ServiceEnvironment::ServiceEnvironment() = default;
 ServiceEnvironment::~ServiceEnvironment() = default;
 
 void ServiceEnvironment::ForgetServiceState() {
-    PlayFab::PlayFabHttp::Clear();
+    PlayFab::PlayFabClientAPI::DropPendingCalls();
     PlayFab::PlayFabClientAPI::ForgetAllCredentials();
     PlayFab::PlayFabSettings::Reset();
     ZindlesSDK::Zindles::OnAuthorizationStart.Clear();

@@ -37,7 +37,6 @@
 #include "match/RegisterMatchComponents.h"
 #include "match/ScoreObject.h"
 #include "match/SoundPack.h"
-#include "screens/RegisterScreenComponents.h"
 #include "tween/RegisterTweenComponents.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenTransforms.h"
@@ -91,7 +90,6 @@ void MatchFixture::SetUp() {
     engine::RegisterEngineComponents();
     vb::RegisterTweenComponents();
     vb::RegisterMatchComponents();
-    vb::RegisterScreenComponents();
     vb::SoundPack::RegisterDefault();
     engine::Physics2D::ResetLayerCollisionMatrix();
     audio_ = &engine::NullAudioBackend::Install();

@@ -1,5 +1,11 @@
 #include <SDL.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/render/Screen.h"
@@ -138,8 +144,37 @@ TEST_F(SdlInputTest, TextFocusResizeAndQuit) {
     EXPECT_TRUE(Application::isQuitting());
 }
 
+// Unsets (or sets) environment variables for one test and puts them back after it.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+    void Unset(const char* name) {
+        Save(name);
+        unsetenv(name);
+    }
+
+private:
+    void Save(const char* name) {
+        const char* value = std::getenv(name);
+        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(SdlPlatformTest, HeadlessRunsPickTheDummyDrivers) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is present";
+    // CI runs under a virtual display: take it away for this run only.
+    ScopedEnvironment env;
+    env.Unset("DISPLAY");
+    env.Unset("WAYLAND_DISPLAY");
+    env.Unset("SDL_VIDEODRIVER");
+    env.Unset("SDL_AUDIODRIVER");
     sdl::SdlPlatform::ConfigureEnvironment();
     ASSERT_NE(std::getenv("SDL_VIDEODRIVER"), nullptr);
     ASSERT_TRUE(sdl::SdlPlatform::Init());

@@ -1,10 +1,10 @@
-// The "Game" scene file as authored: it loads cleanly and holds what the match relies on.
+// The "Game" scene file as authored: it loads cleanly and holds what the match and its screens
+// rely on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "MatchFixture.h"
 #include "engine/Assets.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -22,10 +22,12 @@
 #include "match/DataManager.h"
 #include "match/GameManager.h"
 #include "match/InputHandler.h"
+#include "match/MatchFixture.h"
 #include "match/PLAYSFX.h"
 #include "match/PlayerController.h"
 #include "match/ScoreObject.h"
 #include "screens/CharacterSelectionPanel.h"
+#include "screens/RegisterScreenComponents.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenTransforms.h"
 
@@ -47,6 +49,7 @@ class GameSceneTest : public MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
+        vb::RegisterScreenComponents();  // the scene holds the match's screens too
         result_ = engine::SceneFile::Load(engine::Assets::Path("scenes/Game.json"));
     }
     template <class T>
