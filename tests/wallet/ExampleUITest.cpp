@@ -252,6 +252,9 @@ TEST_F(ExampleUITest, AnAmountThatIsNoInt32StartsNoTransfer) {
 TEST_F(ExampleUITest, CallbacksThatArriveAfterTheScreenIsGoneAreDropped) {
     Press("Authorize guest");
     engine::Destroy(&ui->sceneObject());
+    // The frame ends here, before the next one could pump in the reply: the screen is gone
+    // before anything can answer.
+    engine::World::Get().EndOfFrame();
     ui = nullptr;
     Settle();
     EXPECT_TRUE(Z().IsAuthorized());
