@@ -343,7 +343,7 @@ void VexaBridge::SignUp() {
                        if (w && w->IsAuthorized()) {
                            playerLoginInProgress_ = false;
                            userLoginInProgress_ = false;
-                           LogMessage("Sign up: " + error);
+                           LogMessage("Sign up: " + error, true);
                        } else {
                            ZindlesLoginFailure(error);
                        }

@@ -62,7 +62,7 @@ void VexaBridge::ContineWithZindlesInternal() {
 void VexaBridge::ContineWithAdsInternal() {
     Log::Info("Start watching ad");
     if (!CanContinueWithAd() || !rewardedAdContinue.show) {
-        LogMessage("No advertisement is available");
+        LogMessage("No advertisement is available", true);
         ContinueFailedInternal();
         return;
     }

@@ -1,5 +1,6 @@
 #include "bridge/VexaBridgeUI.h"
 
+#include <utility>
 #include <vector>
 
 #include "bridge/LeaderboardItemUI.h"
@@ -7,6 +8,7 @@
 #include "engine/Archive.h"
 #include "engine/Configuration.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/scene/SceneFile.h"
@@ -34,6 +36,11 @@ engine::SceneObject* CopyOf(engine::SceneObject& original) {
 
 void Listen(engine::ui::Button* b, std::function<void()> action) {
     if (b) b->onClick().AddListener(std::move(action));
+}
+
+// While the match scene is open the menu's screens stay out of play.
+bool InMatch() {
+    return engine::SceneManager::GetActiveScene().name() == "Game";
 }
 
 void Forget(engine::ui::Button* b) {
@@ -94,6 +101,8 @@ void VexaBridgeUI::OnEnabled() {
                const VexaBridge::GameCallback& zindles, const VexaBridge::GameCallback& ads) {
             VexaBridge_OnGameOver(score, used, home, zindles, ads);
         });
+    connections_ +=
+        engine::SceneManager::sceneLoaded.Subscribe([this](const std::string&) { SendDeferredMenuEvent(); });
 }
 
 void VexaBridgeUI::OnDisabled() {
@@ -104,6 +113,20 @@ void VexaBridgeUI::OnDisabled() {
         leaderboardButton->onClick().RemoveListener(leaderboardListener_);
     if (signUpButton && !signUpButton->IsDestroyed()) signUpButton->onClick().RemoveListener(signUpListener_);
     connections_.Disconnect();
+}
+
+void VexaBridgeUI::SendMenuEvent(const std::string& name) {
+    if (InMatch()) {
+        deferredMenuEvent_ = name;
+        return;
+    }
+    deferredMenuEvent_.clear();
+    Navigation::SendGameEvent(name);
+}
+
+void VexaBridgeUI::SendDeferredMenuEvent() {
+    if (deferredMenuEvent_.empty() || InMatch()) return;
+    Navigation::SendGameEvent(std::exchange(deferredMenuEvent_, {}));
 }
 
 // --- Buttons ------------------------------------------------------------------------------
@@ -140,7 +163,8 @@ void VexaBridgeUI::OpenVexaLink() {
         Log::Warning("The wallet maker's link is not a web address; nothing is opened");
         return;
     }
-    engine::Application::OpenURL(url);
+    if (!engine::Application::OpenURL(url) && VexaBridge::_instance)
+        VexaBridge::_instance->LogMessage("No web browser could be started to open " + url, true);
 }
 
 void VexaBridgeUI::Logout() {
@@ -186,11 +210,13 @@ void VexaBridgeUI::DisplayLeaderboard() {
 
 // --- Bridge events ------------------------------------------------------------------------
 
-void VexaBridgeUI::VexaBridge_OnMessageUpdate(const std::string& message, bool) {
+void VexaBridgeUI::VexaBridge_OnMessageUpdate(const std::string& message, bool isError) {
+    // Routine progress ("signed in") is for the log; what went wrong stays up long enough to read.
+    if (!isError) return;
     engine::ui::UIPopup* popup = Navigation::GetPopup("Notification");
     if (!popup) return;
     popup->SetLabelsTexts({"Notification", message});
-    popup->SetAutoHide(true, 1.0f);
+    popup->SetAutoHide(true, kMessageSeconds);
     popup->Show(true);
 }
 
@@ -199,7 +225,7 @@ void VexaBridgeUI::VexaBridge_OnLoginStatusChanged(LoginStatus loginStatus) {
     if (loginStatus != LoginStatus::Fail) return;
     // A session the service ended leaves no player to show.
     if (!VexaBridge::CurrentUser()) ClearAccountPanel();
-    Navigation::SendGameEvent("OnLoginFailed");
+    SendMenuEvent("OnLoginFailed");
 }
 
 void VexaBridgeUI::VexaBridge_OnLogin(bool isFirstTime, bool isGuest, const VexaBridge::UserPtr&) {
@@ -209,7 +235,7 @@ void VexaBridgeUI::VexaBridge_OnLogin(bool isFirstTime, bool isGuest, const Vexa
                                       : (current ? current->displayName : std::string()));
     }
     if (signUpButton) signUpButton->sceneObject().SetActive(isGuest);
-    Navigation::SendGameEvent(isFirstTime ? "OnGuestLogin" : "OnLogin");
+    SendMenuEvent(isFirstTime ? "OnGuestLogin" : "OnLogin");
 }
 
 void VexaBridgeUI::VexaBridge_OnBalanceUpdated(std::int64_t balance) {

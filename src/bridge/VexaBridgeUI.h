@@ -76,8 +76,17 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
 
+    // How long a message stays up unless the player closes it first.
+    static constexpr float kMessageSeconds = 4.0f;
+
 private:
+    // Login events move the menu's screens; during a match only the labels follow, and the
+    // latest such event is sent once the menu is back.
+    void SendMenuEvent(const std::string& name);
+    void SendDeferredMenuEvent();
+
     engine::Connections connections_;
+    std::string deferredMenuEvent_;
     std::uint64_t leaderboardListener_ = 0, signUpListener_ = 0;
 };
 

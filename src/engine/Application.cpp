@@ -55,19 +55,20 @@ void RunStage(FrameStage stage) {
         }
 }
 
-void DefaultOpener(const std::string& url) {
+bool DefaultOpener(const std::string& url) {
     // No shell: the URL is one argument to the desktop's opener.
     pid_t pid;
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
         Log::Warning("Could not start xdg-open to open a link");
-        return;
+        return false;
     }
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+    return true;
 }
 
 }  // namespace
@@ -178,11 +179,10 @@ void Application::SetIdentifier(std::string id) {
     S().identifier = std::move(id);
 }
 
-void Application::OpenURL(const std::string& url) {
-    if (S().opener)
-        S().opener(url);
-    else
-        DefaultOpener(url);
+bool Application::OpenURL(const std::string& url) {
+    if (!S().opener) return DefaultOpener(url);
+    S().opener(url);
+    return true;
 }
 
 void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {

@@ -37,8 +37,9 @@ public:
     static const std::string& identifier();
     static void SetIdentifier(std::string id);
 
-    // Opens a URL in the desktop's browser; a platform layer may replace the opener.
-    static void OpenURL(const std::string& url);
+    // Opens a URL in the desktop's browser; a platform layer may replace the opener. False
+    // when there is no opener to start.
+    static bool OpenURL(const std::string& url);
     static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
     // Stable per machine and per application: a keyed hash of the machine id.

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -143,20 +144,65 @@ TEST_F(VexaBridgeUITest, OnlyAFailedLoginSendsAnEvent) {
     EXPECT_TRUE(log.Contains("LoginStatus: Fail"));
 }
 
-TEST_F(VexaBridgeUITest, EveryMessageIsANotificationThatHidesAfterASecond) {
+TEST_F(VexaBridgeUITest, AnErrorStaysUpLongEnoughToRead) {
     VexaBridge::OnMessageUpdate.Raise("Insufficient Zindles", true);
     EXPECT_EQ(notification_->visibility(), ui::UIPopup::Visibility::Visible) << "shown at once";
     EXPECT_EQ(notification_->GetLabel(0)->text(), "Notification");
     EXPECT_EQ(notification_->GetLabel(1)->text(), "Insufficient Zindles");
-    Frames(54);  // 0.9 s
+    Frames(234);  // 3.9 s
     EXPECT_EQ(notification_->visibility(), ui::UIPopup::Visibility::Visible);
     Frames(12);
     EXPECT_NE(notification_->visibility(), ui::UIPopup::Visibility::Visible);
     Frames(20);
     EXPECT_FALSE(Active(notification_));
-    // The error flag changes nothing that is shown.
-    VexaBridge::OnMessageUpdate.Raise("[PlayFab] Successful sign in", false);
-    EXPECT_EQ(notification_->GetLabel(1)->text(), "[PlayFab] Successful sign in");
+}
+
+TEST_F(VexaBridgeUITest, RoutineProgressIsLoggedWithoutAPopup) {
+    LogCapture log;
+    for (const char* routine : {"[PlayFab] Successful sign in", "Starting with Authentication"}) {
+        bridge_->LogMessage(routine);
+        EXPECT_FALSE(Active(notification_)) << routine;
+        EXPECT_TRUE(log.Contains(routine));
+    }
+    bridge_->LogMessage("No advertisement is available", true);
+    EXPECT_TRUE(Active(notification_));
+}
+
+TEST_F(VexaBridgeUITest, ALinkWithNoBrowserToOpenItSaysSo) {
+    Application::SetUrlOpener(nullptr);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dataDir_ / "no-programs-here").c_str(), 1);
+    ui_->vexaLinkUrl = "https://wallet.example/";
+    ui_->vexaLinkButton->Press();
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(Active(notification_));
+    EXPECT_EQ(notification_->GetLabel(1)->text(),
+              "No web browser could be started to open https://wallet.example/");
+}
+
+TEST_F(VexaBridgeUITest, ALoginDuringAMatchChangesTheLabelsAndMovesTheMenuOnlyWhenItIsBack) {
+    struct Case {
+        bool firstTime, guest;
+        const char* shown;
+        const char* event;
+    };
+    bridge_->currentUser = User("Ada Lovelace");
+    for (const Case& c :
+         {Case{true, true, "Guest", "OnGuestLogin"}, Case{false, false, "Ada Lovelace", "OnLogin"}}) {
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
+        ui::Navigation::ClearHistory();
+        VexaBridge::OnLoginStatusChanged.Raise(LoginStatus::Fail);
+        VexaBridge::OnLogin.Raise(c.firstTime, c.guest, User("ignored"));
+        EXPECT_EQ(ui_->usernameText->text(), c.shown);
+        EXPECT_EQ(Active(ui_->signUpButton), c.guest);
+        EXPECT_TRUE(ui::Navigation::History().empty()) << "the innings keeps the screen";
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));  // a continued innings
+        EXPECT_TRUE(ui::Navigation::History().empty());
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Empty"));
+        EXPECT_EQ(ui::Navigation::History(), std::vector<std::string>{c.event}) << "the latest one, once";
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Empty"));
+        EXPECT_EQ(ui::Navigation::History().size(), 1u);
+    }
 }
 
 TEST_F(VexaBridgeUITest, AGuestIsAskedBeforeLoggingOutAndCancelKeepsTheSession) {
