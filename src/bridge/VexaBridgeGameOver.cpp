@@ -99,7 +99,7 @@ void VexaBridge::PayForExtraLife(GameCallback onSuccess, GameCallback onFailure)
     }
     Zindles* wallet = Zindles::Instance;
     if (!wallet) {
-        LogMessage(std::string("Zindles Transaction fail: ") + "No wallet client in this run");
+        LogMessage(std::string("Zindles Transaction fail: ") + "No wallet client in this run", true);
         ContinueFailedInternal();
         return;
     }
@@ -121,7 +121,7 @@ void VexaBridge::PayForExtraLife(GameCallback onSuccess, GameCallback onFailure)
         lifetime_.Guard([this, payment](const std::string& error) {
             if (payment->settled) return;
             SettlePayment(payment);
-            LogMessage("Zindles Transaction fail: " + error);
+            LogMessage("Zindles Transaction fail: " + error, true);
             ContinueFailedInternal();
         }));
     wallet->CreateTransfer(request);

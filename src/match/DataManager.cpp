@@ -9,6 +9,13 @@
 
 namespace Velloran::Bastrow {
 
+namespace {
+
+constexpr const char* kCarriedStrokes[] = {"CurrentNum1Run", "CurrentNum2Runs", "CurrentNum3Runs",
+                                           "CurrentNum4Runs", "CurrentNum6Runs"};
+
+}  // namespace
+
 void DataManager::Serialize(engine::Archive& a) {
     a.Field("ballDeliveryData", ballDeliveryData);
     a.Field("text", text);
@@ -25,7 +32,21 @@ void DataManager::OnDestroyed() {
 }
 
 void DataManager::OnEnabled() {
-    if (Velloran::VexaBridge::IsContinuedGame()) SetTotalScore(engine::Settings::GetInt("CurrentScore", 0));
+    if (!Velloran::VexaBridge::IsContinuedGame()) return;
+    SetTotalScore(engine::Settings::GetInt("CurrentScore", 0));
+    int* strokes[] = {&num1Run, &num2Runs, &num3Runs, &num4Runs, &num6Runs};
+    for (int i = 0; i < 5; ++i) *strokes[i] = engine::Settings::GetInt(kCarriedStrokes[i], 0);
+}
+
+void DataManager::CarryInnings() const {
+    engine::Settings::SetInt("CurrentScore", TotalScore);
+    const int strokes[] = {num1Run, num2Runs, num3Runs, num4Runs, num6Runs};
+    for (int i = 0; i < 5; ++i) engine::Settings::SetInt(kCarriedStrokes[i], strokes[i]);
+}
+
+void DataManager::DropCarriedInnings() {
+    engine::Settings::SetInt("CurrentScore", 0);
+    for (const char* key : kCarriedStrokes) engine::Settings::SetInt(key, 0);
 }
 
 void DataManager::SetTotalScore(int v) {

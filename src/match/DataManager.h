@@ -38,6 +38,12 @@ public:
     int Num6Runs() const { return num6Runs; }
     void SetNum6Runs(int v) { num6Runs = v; }
 
+    // A continued innings carries the whole score record: the total under "CurrentScore" and
+    // the strokes beside it, so the scorecard of the innings adds up to the runs shown.
+    void CarryInnings() const;
+    // Leaving an innings drops what a continue would have carried.
+    static void DropCarriedInnings();
+
     void Serialize(engine::Archive& a) override;
     void OnCreate() override;
     void OnEnabled() override;

@@ -5,6 +5,7 @@
 
 #include "bridge/VexaBridge.h"
 #include "engine/Archive.h"
+#include "engine/Settings.h"
 #include "engine/ui/Text.h"
 #include "match/DataManager.h"
 
@@ -30,10 +31,17 @@ void GameOverScorecard::OnDisabled() {
     gameOver_.Disconnect();
 }
 
-int GameOverScorecard::BestScore() {
-    int device = DataManager::instance ? DataManager::instance->HighScore() : 0;
-    int posted = VexaBridge::_instance ? VexaBridge::_instance->savedScore : 0;
-    return std::max(device, posted);
+std::string GameOverScorecard::BestScoreKey() {
+    VexaBridge::UserPtr user = VexaBridge::CurrentUser();
+    return user && !user->userId.empty() ? "PlayerBest." + user->userId : std::string("PlayerBest");
+}
+
+int GameOverScorecard::KeepBestScore() {
+    const std::string key = BestScoreKey();
+    const int shown = DataManager::instance ? DataManager::instance->totalScore() : 0;
+    const int best = std::max(engine::Settings::GetInt(key, 0), shown);
+    engine::Settings::SetInt(key, best);
+    return best;
 }
 
 void GameOverScorecard::Fill() {
@@ -48,7 +56,7 @@ void GameOverScorecard::Fill() {
     set(threes, d->Num3Runs());
     set(fours, d->Num4Runs());
     set(sixes, d->Num6Runs());
-    set(best, BestScore());
+    set(best, KeepBestScore());
 }
 
 }  // namespace Velloran::Bastrow

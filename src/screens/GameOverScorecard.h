@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
 
@@ -9,8 +11,9 @@ class Text;
 namespace Velloran::Bastrow {
 
 // The innings' scorecard on the game-over popup: how many strokes went for 1, 2, 3, 4 and 6
-// runs, the best score known, and the price of an extra life. Filled at each game-over offer, from the
-// match's score record; it sits on an object that stays active, since the popup is inactive until shown.
+// runs (over the whole innings, a continue included), the player's best, and the price of an
+// extra life. Filled at each game-over offer, from the match's score record; it sits on an
+// object that stays active, since the popup is inactive until shown.
 class GameOverScorecard : public engine::Component {
 public:
     // Scene settings: the labels that show the counts and the best score.
@@ -25,8 +28,11 @@ public:
     // Writes the price, and the counts and the best score of the innings being played (those
     // only when there is one).
     void Fill();
-    // The larger of the device's best total and the player's posted best.
-    static int BestScore();
+    // The best of the player signed in now (each wallet user and each guest has their own),
+    // raised to the runs of the innings on screen and kept.
+    static int KeepBestScore();
+    // Where a player's best is kept: per wallet user id (guests have one too).
+    static std::string BestScoreKey();
 
     void Serialize(engine::Archive& a) override;
     void OnEnabled() override;

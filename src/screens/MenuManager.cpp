@@ -7,7 +7,6 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
-#include "engine/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Navigation.h"
@@ -96,7 +95,10 @@ void MenuManager::ReturnToMainMenu() {
 
 void MenuManager::ContinueWithGame() {
     engine::Log::Info("Continuing with game");
-    engine::Settings::SetInt("CurrentScore", CurrentTotal());
+    if (DataManager::instance)
+        DataManager::instance->CarryInnings();
+    else
+        DataManager::DropCarriedInnings();
     engine::SceneManager::LoadScene("Game");
 }
 

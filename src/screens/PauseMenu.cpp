@@ -3,11 +3,11 @@
 #include "engine/Archive.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
-#include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Navigation.h"
+#include "match/DataManager.h"
 #include "match/GameManager.h"
 
 namespace Velloran::Bastrow {
@@ -35,7 +35,7 @@ void PauseMenu::ResumeGame() {
 
 void PauseMenu::ExitGame() {
     engine::Time::SetTimeScale(1);
-    engine::Settings::SetInt("CurrentScore", 0);
+    DataManager::DropCarriedInnings();
     engine::ui::Navigation::SendGameEvent("MainMenu");
     engine::SceneManager::LoadScene("Empty");
 }

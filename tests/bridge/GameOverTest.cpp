@@ -184,8 +184,9 @@ TEST_P(TransferFailureTest, AFailedOrCancelledTransferBringsTheOfferBack) {
     EXPECT_EQ(continues_, 0);
     EXPECT_FALSE(VexaBridge::IsContinuedGame());
     EXPECT_EQ(Events({"OnMessageUpdate", "OnGameOver"}),
-              (std::vector<std::string>{std::string("OnMessageUpdate:Zindles Transaction fail: ") + c.error,
-                                        "OnGameOver:57,false"}));
+              (std::vector<std::string>{
+                  std::string("OnMessageUpdate:Zindles Transaction fail: ") + c.error + " (error)",
+                  "OnGameOver:57,false"}));
     EXPECT_TRUE(Transfers().empty());
     EXPECT_EQ(ServiceBalance(), before);
 

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include "engine/ComponentRegistry.h"
@@ -58,19 +59,23 @@ TEST_F(GameOverScorecardTest, ThePriceIsTheBridgesPrice) {
     EXPECT_EQ(card_->price->text(), "250");
 }
 
-TEST_F(GameOverScorecardTest, BestIsTheLargerOfTheDeviceAndThePostedBest) {
+TEST_F(GameOverScorecardTest, BestIsThePlayersOwnAndNeverBelowTheRunsShown) {
     struct Case {
-        int stored, total, posted, best;
+        const char* userId;
+        int total, best;
     };
+    // Other players' scores on this device, and the device's old best, do not count.
+    Settings::SetInt("highScore", 90);
+    bridge_->savedScore = 120;
     for (const Case& c :
-         {Case{0, 40, 0, 40}, Case{90, 40, 0, 90}, Case{0, 40, 120, 120}, Case{75, 80, 60, 80}}) {
-        Settings::SetInt("highScore", c.stored);
+         {Case{"guest-1", 7, 7}, Case{"guest-2", 3, 3}, Case{"ada", 15, 15}, Case{"ada", 10, 15},
+          Case{"guest-1", 2, 7}, Case{"guest-2", 16, 16}, Case{"", 4, 4}}) {
+        bridge_->currentUser = std::make_shared<ZindlesSDK::User>();
+        bridge_->currentUser->userId = c.userId;
         auto* d = SceneObject::Create("DataManager")->AddComponent<DataManager>();
         d->SetTotalScore(c.total);
-        bridge_->savedScore = c.posted;
         RaiseGameOver();
-        EXPECT_EQ(card_->best->text(), std::to_string(c.best))
-            << c.stored << " " << c.total << " " << c.posted;
+        EXPECT_EQ(card_->best->text(), std::to_string(c.best)) << c.userId << " " << c.total;
         Destroy(&d->sceneObject());
         Frame();
     }

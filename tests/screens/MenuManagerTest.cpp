@@ -179,6 +179,35 @@ TEST_F(MenuManagerTest, ContinuingStoresTheTotalAndReloadsTheMatchAtTheCountdown
     }
 }
 
+TEST_F(MenuManagerTest, AContinuedInningsCarriesItsStrokesAndLeavingDropsThem) {
+    MatchScreen reloaded;
+    SceneManager::Register("Game", [&reloaded](Scene&) { reloaded = MatchScreen::Build(); });
+    MatchScreen first = MatchScreen::Build();
+    for (int runs : {1, 2, 4, 6, 6}) {
+        first.data->SetTotalScore(first.data->totalScore() + runs);
+        first.data->RunsCounter(runs);
+    }
+    GameManager::ChangeGameState(State::GameOver);
+    bridge_->isContinuedGame = true;
+    bridge_->onContinueWithZindles();
+    Frame();
+    ASSERT_NE(reloaded.data, nullptr);
+    const DataManager& d = *reloaded.data;
+    EXPECT_EQ(d.totalScore(), 19);
+    EXPECT_EQ(d.Num1Run() + 2 * d.Num2Runs() + 3 * d.Num3Runs() + 4 * d.Num4Runs() + 6 * d.Num6Runs(), 19)
+        << "the tallies add up to the runs shown";
+    EXPECT_EQ(d.Num6Runs(), 2);
+
+    // Leaving through the pause menu: the next innings opens continued, from nothing.
+    GameManager::ChangeGameState(State::Paused);
+    reloaded.pause->exitButton->Press();
+    Frame();
+    MatchScreen next = MatchScreen::Build();
+    EXPECT_EQ(next.data->totalScore(), 0);
+    EXPECT_EQ(next.data->Num1Run() + next.data->Num2Runs() + next.data->Num4Runs() + next.data->Num6Runs(),
+              0);
+}
+
 TEST_F(MenuManagerTest, HomeSendsMainMenuAndLoadsEmpty) {
     MatchScreen::Build(12);
     GameManager::ChangeGameState(State::GameOver);
