@@ -1,12 +1,16 @@
 #include "devservices/ConnectionStream.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "devservices/ReplyControl.h"
 #include "devservices/RequestHead.h"
@@ -44,10 +48,47 @@ void Address(const sockaddr_storage& addr, std::string& ip, int& port) {
 }  // namespace
 
 ConnectionStream::ConnectionStream(int fd, std::function<bool()> stopping)
-    : fd_(fd), stopping_(std::move(stopping)), deadline_(Clock::now()) {}
+    : fd_(fd), stopping_(std::move(stopping)), deadline_(Clock::now()) {
+    // Every wait is a poll with its own deadline; no call may block past it.
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
 
 ConnectionStream::~ConnectionStream() {
+    if (ssl_) SSL_free(ssl_);
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool ConnectionStream::AcceptTls(SSL_CTX* context, Clock::time_point deadline) {
+    ssl_ = SSL_new(context);
+    if (!ssl_ || SSL_set_fd(ssl_, fd_) != 1) return false;
+    for (;;) {
+        int r = SSL_accept(ssl_);
+        if (r == 1) return true;
+        if (!WaitForTls(r, deadline)) {
+            ERR_clear_error();
+            return false;
+        }
+    }
+}
+
+bool ConnectionStream::WaitForTls(int result, Clock::time_point deadline) const {
+    switch (SSL_get_error(ssl_, result)) {
+        case SSL_ERROR_WANT_READ:
+            return WaitReadable(deadline);
+        case SSL_ERROR_WANT_WRITE:
+            return WaitWritable(deadline);
+        default:
+            return false;
+    }
+}
+
+bool ConnectionStream::WaitWritable(Clock::time_point deadline) const {
+    for (;;) {
+        if (stopping_()) return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        if (PollOnce(fd_, POLLOUT, std::min<std::chrono::milliseconds>(left, kSlice))) return true;
+    }
 }
 
 bool ConnectionStream::WaitReadable(Clock::time_point deadline) const {
@@ -60,9 +101,28 @@ bool ConnectionStream::WaitReadable(Clock::time_point deadline) const {
 }
 
 ssize_t ConnectionStream::Fill(Clock::time_point deadline) {
-    if (!WaitReadable(deadline)) return -1;
     char chunk[kReadChunk];
-    ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    ssize_t n = -1;
+    for (;;) {
+        if (ssl_) {
+            // TLS may hold bytes already decrypted, so ask it first and wait only when it wants more.
+            int r = SSL_read(ssl_, chunk, sizeof chunk);
+            if (r > 0) {
+                n = r;
+                break;
+            }
+            if (SSL_get_error(ssl_, r) == SSL_ERROR_ZERO_RETURN) return 0;
+            if (!WaitForTls(r, deadline)) {
+                ERR_clear_error();
+                return -1;
+            }
+            continue;
+        }
+        if (!WaitReadable(deadline)) return -1;
+        n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n >= 0) break;
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+    }
     if (n > 0) {
         if (pos_ == buffer_.size()) {
             buffer_.clear();
@@ -70,7 +130,7 @@ ssize_t ConnectionStream::Fill(Clock::time_point deadline) {
         }
         buffer_.append(chunk, static_cast<std::size_t>(n));
     }
-    return n < 0 ? -1 : n;
+    return n;
 }
 
 bool ConnectionStream::WaitForRequest(Clock::time_point deadline) {
@@ -107,7 +167,7 @@ void ConnectionStream::BeginReply() {
 }
 
 bool ConnectionStream::is_readable() const {
-    return pos_ < buffer_.size() || WaitReadable(deadline_);
+    return pos_ < buffer_.size() || (ssl_ && SSL_pending(ssl_) > 0) || WaitReadable(deadline_);
 }
 
 bool ConnectionStream::is_writable() const {
@@ -149,12 +209,25 @@ bool ConnectionStream::WriteRaw(const std::string& data) {
 }
 
 bool ConnectionStream::SendAll(const char* data, std::size_t size) {
+    Clock::time_point deadline = Clock::now() + kWriteTimeout;
     while (size > 0) {
-        if (!PollOnce(fd_, POLLOUT, std::chrono::duration_cast<std::chrono::milliseconds>(kWriteTimeout))) {
-            return false;
+        ssize_t n = 0;
+        if (ssl_) {
+            int r = SSL_write(ssl_, data, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+            if (r <= 0) {
+                if (!WaitForTls(r, deadline)) {
+                    ERR_clear_error();
+                    return false;
+                }
+                continue;
+            }
+            n = r;
+        } else {
+            if (!WaitWritable(deadline)) return false;
+            n = ::send(fd_, data, size, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+            if (n <= 0) return false;
         }
-        ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL);
-        if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -163,12 +236,17 @@ bool ConnectionStream::SendAll(const char* data, std::size_t size) {
 
 void ConnectionStream::Close() {
     if (fd_ < 0) return;
+    if (ssl_) {
+        SSL_shutdown(ssl_);  // one try at the close notice; a peer that does not answer is not waited for
+        ERR_clear_error();
+    }
     ::shutdown(fd_, SHUT_WR);
     auto until = Clock::now() + kLinger;
     std::size_t drained = 0;
     char chunk[kReadChunk];
     while (drained < kMaxDrain && WaitReadable(until)) {
         ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) break;
         drained += static_cast<std::size_t>(n);
     }

@@ -2,15 +2,17 @@
 
 #include <httplib.h>
 
+#include <openssl/types.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
 
 namespace devservices {
 
-// One accepted connection as the HTTP library reads and writes it, with what the library leaves out:
-// reads end at a deadline for the whole request, the head can be looked at before the library parses it,
-// and a reply can be swallowed or given another reason phrase (see ReplyControl).
+// One accepted connection, plain or TLS, as the HTTP library reads and writes it, with what the library
+// leaves out: reads end at a deadline for the whole request, the head can be looked at before the library
+// parses it, and a reply can be swallowed or given another reason phrase (see ReplyControl).
 class ConnectionStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
@@ -22,6 +24,8 @@ public:
     ConnectionStream(const ConnectionStream&) = delete;
     ConnectionStream& operator=(const ConnectionStream&) = delete;
 
+    // The TLS handshake, done by `deadline`; false (and nothing more to do but Close) when it fails.
+    bool AcceptTls(SSL_CTX* context, Clock::time_point deadline);
     // Waits for the next request's first byte; false when none came by `deadline` or the peer closed.
     bool WaitForRequest(Clock::time_point deadline);
     // Reads until the buffered bytes hold a whole head, which is copied to `head` and stays unread.
@@ -49,11 +53,15 @@ public:
 private:
     // Waits until the socket can be read (true), the deadline passes or the server stops (false).
     bool WaitReadable(Clock::time_point deadline) const;
+    bool WaitWritable(Clock::time_point deadline) const;
+    // After a TLS call that could not go on: waits for what it wants; false on failure or time-out.
+    bool WaitForTls(int result, Clock::time_point deadline) const;
     // One receive appended to the buffer: bytes received, 0 at the peer's end, -1 on failure or time-out.
     ssize_t Fill(Clock::time_point deadline);
     bool SendAll(const char* data, std::size_t size);
 
     int fd_;
+    SSL* ssl_ = nullptr;
     std::function<bool()> stopping_;
     std::string buffer_;
     std::size_t pos_ = 0;

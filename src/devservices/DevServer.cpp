@@ -223,10 +223,7 @@ DevServer::~DevServer() {
 void DevServer::Start() {
     Impl& s = *impl_;
     if (s.server) throw std::logic_error("the server is running already");
-    if (s.Https()) {
-        s.server = std::make_unique<httplib::SSLServer>(s.config.certFile.c_str(), s.config.keyFile.c_str());
-        s.server->set_keep_alive_max_count(kKeepAliveRequests);
-    } else {
+    {
         HttpServer::Limits limits;
         limits.headerTimeout = std::chrono::milliseconds(s.config.headerTimeoutMs);
         limits.requestTimeout = std::chrono::milliseconds(s.config.requestTimeoutMs);
@@ -234,6 +231,7 @@ void DevServer::Start() {
         limits.keepAliveRequests = kKeepAliveRequests;
         limits.maxBody = kMaxBody;
         auto http = std::make_unique<HttpServer>(limits);
+        if (s.Https()) http->UseTls(s.config.certFile.string(), s.config.keyFile.string());
         http->OnRefused([&s](const RequestHead::Verdict& verdict, std::int64_t connection) {
             s.log.Request(verdict.method.empty() ? "-" : verdict.method, verdict.path, verdict.status);
             s.Record(verdict.method, verdict.path, verdict.status, connection, "refused");

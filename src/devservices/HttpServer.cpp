@@ -1,5 +1,8 @@
 #include "devservices/HttpServer.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include "devservices/ConnectionStream.h"
 #include "devservices/ReplyControl.h"
 
@@ -56,6 +59,22 @@ HttpServer::HttpServer(Limits limits) : limits_(limits) {
     set_keep_alive_max_count(limits_.keepAliveRequests);
 }
 
+HttpServer::~HttpServer() {
+    if (tls_) SSL_CTX_free(tls_);
+}
+
+bool HttpServer::UseTls(const std::string& certificateFile, const std::string& keyFile) {
+    if (tls_) SSL_CTX_free(tls_);
+    tls_ = SSL_CTX_new(TLS_server_method());
+    tlsUsable_ = tls_ && SSL_CTX_set_min_proto_version(tls_, TLS1_2_VERSION) == 1 &&
+                 SSL_CTX_use_certificate_chain_file(tls_, certificateFile.c_str()) == 1 &&
+                 SSL_CTX_use_PrivateKey_file(tls_, keyFile.c_str(), SSL_FILETYPE_PEM) == 1 &&
+                 SSL_CTX_check_private_key(tls_) == 1;
+    ERR_clear_error();
+    if (tls_) SSL_CTX_set_mode(tls_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    return tlsUsable_;
+}
+
 void HttpServer::OnRefused(Refusal refusal) {
     refused_ = std::move(refusal);
 }
@@ -80,6 +99,10 @@ bool HttpServer::process_and_close_socket(int sock) {
         if (refused_) refused_(verdict, connection);
     };
 
+    if (tls_ && !stream.AcceptTls(tls_, Clock::now() + limits_.headerTimeout)) {
+        stream.Close();
+        return true;
+    }
     if (count.now > limits_.maxConnections) {
         refuse({503, "Too many connections; try again shortly.", "", ""});
         stream.Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <httplib.h>
+#include <openssl/types.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +13,8 @@
 
 namespace devservices {
 
-// The HTTP library's server with this service's own connection handling: a deadline for each request's
+// The HTTP library's server with this service's own connection handling, over plain TCP or TLS: a
+// deadline for the TLS handshake and for each request's
 // head and for the whole request, a cap on open connections, many requests per kept-alive connection,
 // request heads whose length is ambiguous refused before the library reads them, and the reply controls
 // that injected faults use (see ReplyControl).
@@ -30,14 +32,21 @@ public:
     using Refusal = std::function<void(const RequestHead::Verdict&, std::int64_t connection)>;
 
     explicit HttpServer(Limits limits);
+    ~HttpServer() override;
 
+    // Serves TLS with this PEM certificate (chain) and private key; false when they do not load or match.
+    bool UseTls(const std::string& certificateFile, const std::string& keyFile);
     void OnRefused(Refusal refusal);
+
+    bool is_valid() const override { return tlsUsable_; }
 
 private:
     bool process_and_close_socket(int sock) override;
     bool Stopping() const;
 
     Limits limits_;
+    SSL_CTX* tls_ = nullptr;
+    bool tlsUsable_ = true;
     Refusal refused_;
     std::atomic<std::size_t> open_{0};
     std::atomic<std::int64_t> nextConnection_{1};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "RawConnection.h"
 #include "ServiceFixture.h"
 #include "devservices/LocalConfigFile.h"
 
@@ -140,6 +141,8 @@ void WriteCertificate(const std::filesystem::path& cert, const std::filesystem::
 TEST(DevServerHttps, ServesTlsWithTheGivenCertificate) {
     TempDir dir;
     ServiceConfig config = ServiceConfig::ForDirectory(dir.Path());
+    config.testControl = true;
+    config.headerTimeoutMs = 500;
     config.certFile = dir.Path() / "cert.pem";
     config.keyFile = dir.Path() / "key.pem";
     WriteCertificate(config.certFile, config.keyFile);
@@ -154,6 +157,29 @@ TEST(DevServerHttps, ServesTlsWithTheGivenCertificate) {
     httplib::Result res = client.Get("/v1/accounts/" + server.Credentials().gameAddress + "/balance");
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(json::parse(res->body)["zindles"], 1000000);
+
+    // Faults that act on the connection work over TLS too.
+    const std::string balance = "/v1/accounts/" + server.Credentials().gameAddress + "/balance";
+    auto fault = [&](const json& rule) {
+        httplib::Result added = client.Post("/test-control/faults", rule.dump(), "application/json");
+        ASSERT_TRUE(added);
+        ASSERT_EQ(added->status, 200) << added->body;
+    };
+    fault({{"route", "/v1/accounts/*/balance"},
+           {"kind", "status"},
+           {"status", 401},
+           {"reason", "Token expired"}});
+    httplib::Result expired = client.Get(balance);
+    ASSERT_TRUE(expired);
+    EXPECT_EQ(expired->status, 401);
+    EXPECT_EQ(expired->reason, "Token expired");
+    fault({{"route", "/v1/accounts/*/balance"}, {"kind", "drop"}});
+    EXPECT_FALSE(client.Get(balance));
+    EXPECT_EQ(client.Get(balance)->status, 200);
+
+    // A client that never finishes its handshake is let go at the deadline.
+    RawConnection silent(server.Port());
+    EXPECT_TRUE(silent.ClosedWithin(std::chrono::seconds(5)));
 
     // Plain HTTP on the TLS port gets nothing useful.
     httplib::Client plain("127.0.0.1", server.Port());
