@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace ZindlesSDK {
@@ -18,6 +19,11 @@ struct QueryOutcome {
         error = e;
         done = true;
     }
+};
+
+// A balance read for the client's own use: the Zindles, or -1 when the read failed.
+struct BalanceReading : QueryOutcome {
+    std::int64_t zindles = -1;
 };
 
 }  // namespace ZindlesSDK

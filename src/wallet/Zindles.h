@@ -21,6 +21,7 @@ class HttpRequest;
 namespace ZindlesSDK {
 
 struct QueryOutcome;
+struct BalanceReading;
 class TransferRequest;
 
 // The wallet client: one instance, created by ZindlesInit, surviving scene loads. Every public
@@ -209,6 +210,12 @@ private:
                              const TransferRequest& created);
     engine::Routine AwardZindlesCall(std::int32_t expectedAward, OnAwardZindlesSuccessDelegate OnSucess,
                                      OnAwardZindlesFailedDelegate OnFailed);
+    // Reads the first account's balance (loading the account first when needed).
+    std::shared_ptr<BalanceReading> ReadBalance();
+    // The approval page of `request` was closed: a balance that fell by the payment since `before`
+    // means the page approved and lost its answer; otherwise the user cancelled.
+    engine::Routine FindOutClosedApproval(std::shared_ptr<TransferAPIRequest> request, std::uint64_t use,
+                                          std::int64_t before);
     // Fails, on the next frame, transfers whose approval page was open when the user signed out.
     engine::Routine FailDroppedTransfers(std::vector<std::shared_ptr<TransferAPIRequest>> dropped);
 
@@ -218,6 +225,8 @@ private:
     std::optional<std::uint64_t> authorizationPage_;
     // The token refresh on the wire, if any: others that need one wait for its answer.
     std::shared_ptr<QueryOutcome> refreshInFlight_;
+    // The latest closed approval page being found out; the next one reports after it.
+    std::shared_ptr<QueryOutcome> closedApprovals_;
     // Counts sign-outs: an exchange that was sent before one discards its reply.
     std::uint64_t signOuts_ = 0;
     engine::Connection focusConnection_;

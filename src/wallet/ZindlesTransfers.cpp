@@ -1,4 +1,6 @@
 // Transfers from the user's account to the game's, and awards from the game's to the user's.
+#include <algorithm>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "net/HttpRequest.h"
@@ -160,12 +162,59 @@ engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRe
         engine::Application::OpenURL(openUrl);
         co_return;
     }
+    // What the account holds before the page can move anything: a page closed after an approval
+    // whose answer it lost is then told apart from a cancel.
+    const std::shared_ptr<BalanceReading> before = ReadBalance();
+    co_await *before;
+    if (FailIfSignedOut(signOuts, *request)) co_return;
+
     request->page_ = ZindlesWebView::OpenURL(openUrl)->pageId();
     RegisterDeepLinkHandlers();
-    ZindlesWebView::OnCancelled.SubscribeUntilCleared([request, use = request->use_] {
-        if (request->use_ == use) request->Fail("User canceled");
+    ZindlesWebView::OnCancelled.SubscribeUntilCleared([request, use = request->use_, held = before->zindles] {
+        if (request->use_ == use && request->state_ == TransferAPIRequest::State::AwaitingApproval) {
+            if (Instance && held >= 0) {
+                Instance->StartRoutine(Instance->FindOutClosedApproval(request, use, held));
+            } else {
+                request->Fail("User canceled");
+            }
+        }
         ZindlesWebView::OnCancelled.Clear();
     });
+}
+
+std::shared_ptr<BalanceReading> Zindles::ReadBalance() {
+    auto reading = std::make_shared<BalanceReading>();
+    GetAccountBalance(
+        [reading](const BalancePtr& balance) {
+            if (balance) reading->zindles = balance->zindles;
+            reading->Succeed();
+        },
+        [reading](const std::string& error) { reading->Fail(error); });
+    return reading;
+}
+
+engine::Routine Zindles::FindOutClosedApproval(std::shared_ptr<TransferAPIRequest> request, std::uint64_t use,
+                                               std::int64_t before) {
+    const std::shared_ptr<BalanceReading> after = ReadBalance();
+    // Payments closed together are reported in the order their pages were opened.
+    const std::shared_ptr<QueryOutcome> earlier = closedApprovals_;
+    const auto mine = std::make_shared<QueryOutcome>();
+    closedApprovals_ = mine;
+    co_await *after;
+    if (earlier) co_await *earlier;
+    mine->Succeed();
+    if (closedApprovals_ == mine) closedApprovals_.reset();
+    if (request->use_ != use) co_return;
+    const std::int64_t spent = after->zindles >= 0 ? before - after->zindles : 0;
+    if (spent > 0 && spent >= std::min<std::int64_t>(before, request->tokens)) {
+        // The page took the approval and lost its answer before the game heard it.
+        Log::Warning("The approval page was closed after the Zindles had moved; the payment counts");
+        auto& list = currentTransferAPIRequests;
+        list.erase(std::remove(list.begin(), list.end(), request), list.end());
+        request->Succeed(request->txId);
+        co_return;
+    }
+    request->Fail("User canceled");
 }
 
 engine::Routine Zindles::CreateAutoApprovedTransferCall(std::shared_ptr<TransferAPIRequest> request,

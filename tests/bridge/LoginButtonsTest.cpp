@@ -5,6 +5,8 @@
 #include "engine/SecretStore.h"
 #include "wallet/Constants.h"
 #include "wallet/ZindlesSession.h"
+#include "wallet/ZindlesWebView.h"
+#include "webview/WebView.h"
 
 namespace bridgetest {
 namespace {
@@ -163,6 +165,56 @@ TEST_F(BridgeTest, LogoutSignsTheWalletOutAndForgetsTheAccount) {
     EXPECT_EQ(LoginEvents(), ButtonLogin("false,true," + name));
     EXPECT_EQ(BalanceEvents(), kGuestBalance);
     EXPECT_TRUE(bridge->isGuest);
+}
+
+TEST_F(BridgeTest, SigningInAsAGuestKeepsTheGuestUntilTheUserIsIn) {
+    VexaBridge* bridge = StartGame();
+    RunStartSequenceToBalance();
+    Settle();
+    const std::string guest = engine::SecretStore::Get(ZindlesSDK::Constants::GUEST_TOKEN_KEY);
+    ASSERT_FALSE(guest.empty());
+
+    // The player opens the sign-in page and closes it again.
+    AnswerPagesWith([](const std::string&) -> std::optional<std::string> { return std::nullopt; });
+    VexaBridge::ZindlesLogin(false);
+    ASSERT_TRUE(RunUntil([] { return OpenPage() != nullptr; }));
+    OpenPage()->view()->RequestClose();
+    Settle();
+    EXPECT_EQ(engine::SecretStore::Get(ZindlesSDK::Constants::GUEST_TOKEN_KEY), guest);
+    EXPECT_TRUE(bridge->isGuest);
+    EXPECT_EQ(VexaBridge::Balance(), 500);
+    EXPECT_EQ(Services().GuestAccountCount(), 1);
+
+    // Signing in for real: now the user replaces the guest.
+    events_->Clear();
+    AnswerPagesWith(SignInOnAuthorizationPage(kAda));
+    VexaBridge::ZindlesLogin(false);
+    RunStartSequenceToBalance();
+    Settle();
+    EXPECT_EQ(LoginEvents(), ButtonLogin("false,false,Ada Demo"));
+    EXPECT_EQ(BalanceEvents(), kAdaBalance);
+    EXPECT_FALSE(bridge->isGuest);
+    EXPECT_EQ(engine::SecretStore::Get(ZindlesSDK::Constants::GUEST_TOKEN_KEY), "");
+}
+
+TEST_F(BridgeTest, ARevokedGuestEndsWithAMessageAndTheGuestButtonMakesANewOne) {
+    ASSERT_NO_FATAL_FAILURE(StoreGuestSession());
+    Services().Expire({"guest"});
+    VexaBridge* bridge = StartGame();
+    ASSERT_TRUE(RunUntilEvent("OnLoginStatusChanged:Fail"));
+    Settle();
+    EXPECT_EQ(Events({"OnMessageUpdate"}).back(),
+              "OnMessageUpdate:The guest session has ended. Play as a guest to start a new one. (error)");
+    EXPECT_FALSE(ZindlesSDK::ZindlesSession().IsAuthorized());
+    EXPECT_EQ(VexaBridge::CurrentUser(), nullptr);
+
+    events_->Clear();
+    VexaBridge::ZindlesLogin(true);
+    RunStartSequenceToBalance();
+    Settle();
+    EXPECT_EQ(BalanceEvents(), kGuestBalance);
+    EXPECT_TRUE(bridge->isGuest);
+    EXPECT_TRUE(ZindlesSDK::ZindlesSession().IsGuestSession());
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ void ServiceClient::AddFault(const json& rule) {
     PostJson("/test-control/faults", rule);
 }
 
+void ServiceClient::Expire(const std::vector<std::string>& kinds) {
+    PostJson("/test-control/expire", json{{"kinds", kinds}});
+}
+
 void ServiceClient::ClearFaults() {
     Parse(client_->Delete("/test-control/faults"), "DELETE /test-control/faults");
 }

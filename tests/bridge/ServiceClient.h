@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Client;
@@ -23,6 +24,8 @@ public:
     // Test control.
     void AddFault(const nlohmann::json& rule);
     void ClearFaults();
+    // Ends every token of these kinds ("guest", "refresh", "access", ...).
+    void Expire(const std::vector<std::string>& kinds);
     nlohmann::json Accounts();
     int GuestAccountCount();
     // The first account of the user with this e-mail address, or of the only guest.

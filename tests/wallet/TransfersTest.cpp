@@ -159,9 +159,33 @@ TEST_F(TransfersTest, OneCloseCancelsEveryOpenTransferInOrder) {
     Z().CreateTransfer(second);
     ASSERT_TRUE(RunUntil([&] { return pagesOpened.size() == 2; }));
     LiveViews().back()->RequestClose();
+    // Each first finds out that its Zindles did not move.
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"first: User canceled", "second: User canceled"}));
     Settle();
     EXPECT_EQ(order.size(), 2u);
+}
+
+TEST_F(TransfersTest, APageClosedAfterItsApprovalWasTakenCountsThePayment) {
+    Start(false);
+    SignInAsGuest();
+    LoadUser();
+    const std::string mine = MyAddress();
+    // The user approves; the service charges; the page's answer is lost on the way back.
+    onPage = [this](const std::string& url) -> std::optional<std::string> {
+        if (url.find("/requests/") == std::string::npos) return std::nullopt;
+        Browser().OnTransferPage(url, "approve");
+        return std::nullopt;
+    };
+    Answers paid;
+    Pay(paid);
+    ASSERT_TRUE(RunUntil([&] { return !pagesOpened.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return Zindles(mine) == 400; }));
+    LiveViews().front()->RequestClose();
+    ExpectOneAnswer(paid);
+    EXPECT_EQ(paid.successes, 1) << paid.error;
+    EXPECT_EQ(Zindles(mine), 400);
+    EXPECT_TRUE(Z().currentTransferAPIRequests.empty());
 }
 
 TEST_F(TransfersTest, ASettledTransferHearsNothingMoreFromALaterClose) {
@@ -221,7 +245,11 @@ TEST_F(TransfersTest, A401IsRefreshedOnceThenTheTransferGoesOn) {
     EXPECT_EQ(paid.successes, 1) << paid.error;
     std::vector<std::string> paths;
     for (auto& r : sent) paths.push_back(r.Path());
-    EXPECT_EQ(paths, (std::vector<std::string>{"/v1/requests", "/v1/oauth/token", "/v1/requests"}));
+    // Then the balance before the page opens (the user's account is loaded for it).
+    ASSERT_EQ(paths.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 3),
+              (std::vector<std::string>{"/v1/requests", "/v1/oauth/token", "/v1/requests"}));
+    EXPECT_EQ(paths[5], "/v1/accounts/" + Z().CurrentUser()->accounts.front()->address + "/balance");
 }
 
 TEST_F(TransfersTest, A401WhoseRefreshFailsReportsTheRefreshsText) {
