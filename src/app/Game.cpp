@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "screens/AssetBundleLoaderScene.h"
@@ -118,6 +119,8 @@ int RunGame(const Options& o) {
     }
     // Routines still waiting for an answer end with their objects before the process does.
     engine::World::Get().Reset();
+    // Closing checkpoints the settings into their file and leaves no WAL behind.
+    engine::Settings::Close();
     EndDesktopLaunch();
     return code;
 }

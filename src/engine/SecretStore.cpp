@@ -22,13 +22,13 @@
 #include "engine/Log.h"
 
 #include "engine/Settings.h"
+#include "engine/SqliteStatement.h"
+#include "engine/SqliteTransaction.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
 constexpr std::chrono::milliseconds KEYRING_BUDGET{2000};
 constexpr char KEY_CHECK_CONTEXT[] = "bastrow secret store key check";
@@ -42,6 +42,7 @@ struct SecretKey {
 };
 
 using KeyCheck = std::array<unsigned char, 32>;
+using Bytes = std::vector<unsigned char>;
 
 struct State {
     std::uint64_t generation = 0;
@@ -54,89 +55,60 @@ State& state() {
     return s;
 }
 
-// ---- SQLite -------------------------------------------------------------------------------------
+// ---- The database -------------------------------------------------------------------------------
 
-Statement Prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        Log::Errorf("SecretStore: statement failed to prepare: {}", sqlite3_errmsg(db));
-    }
-    return Statement(stmt, &sqlite3_finalize);
-}
-
-bool Exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    Log::Errorf("SecretStore: database step failed: {}", message ? message : sqlite3_errmsg(db));
-    sqlite3_free(message);
-    return false;
-}
-
-bool BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-           SQLITE_OK;
-}
-
-bool BindBlob(sqlite3_stmt* stmt, int index, const unsigned char* data, std::size_t size) {
-    return sqlite3_bind_blob(stmt, index, data, static_cast<int>(size), SQLITE_TRANSIENT) == SQLITE_OK;
-}
-
-std::vector<unsigned char> ColumnBlob(sqlite3_stmt* stmt, int column) {
-    if (sqlite3_column_type(stmt, column) != SQLITE_BLOB) return {};
-    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
-    return std::vector<unsigned char>(data, data + sqlite3_column_bytes(stmt, column));
-}
-
-// A write of several statements that commits all or nothing.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : db_(db), open_(Exec(db, "BEGIN IMMEDIATE")) {}
-    ~Transaction() {
-        if (open_) Exec(db_, "ROLLBACK");
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    bool Open() const { return open_; }
-    bool Commit() {
-        if (!open_) return false;
-        open_ = false;
-        if (Exec(db_, "COMMIT")) return true;
-        Exec(db_, "ROLLBACK");
-        return false;
-    }
-
-private:
-    sqlite3* db_;
-    bool open_;
-};
+constexpr std::string_view OWNER = "SecretStore";
 
 bool CreateTables(sqlite3* db) {
-    return Exec(db,
-                "CREATE TABLE IF NOT EXISTS secrets("
-                "  key TEXT PRIMARY KEY NOT NULL,"
-                "  nonce BLOB NOT NULL,"
-                "  sealed BLOB NOT NULL"
-                ") STRICT, WITHOUT ROWID;"
-                "CREATE TABLE IF NOT EXISTS secret_meta("
-                "  name TEXT PRIMARY KEY NOT NULL,"
-                "  value BLOB NOT NULL"
-                ") STRICT, WITHOUT ROWID;");
+    return SqliteStatement::Exec(db,
+                                 "CREATE TABLE IF NOT EXISTS secrets("
+                                 "  key TEXT PRIMARY KEY NOT NULL,"
+                                 "  nonce BLOB NOT NULL,"
+                                 "  sealed BLOB NOT NULL"
+                                 ") STRICT, WITHOUT ROWID;"
+                                 "CREATE TABLE IF NOT EXISTS secret_meta("
+                                 "  name TEXT PRIMARY KEY NOT NULL,"
+                                 "  value BLOB NOT NULL"
+                                 ") STRICT, WITHOUT ROWID;",
+                                 OWNER);
+}
+
+std::optional<std::vector<unsigned char>> ReadMeta(sqlite3* db, const char* name) {
+    SqliteStatement stmt(db, "SELECT value FROM secret_meta WHERE name = ?1", OWNER);
+    if (!stmt.Bind(1, name).Next()) return std::nullopt;
+    return stmt.Blob(0);
+}
+
+bool WriteMeta(sqlite3* db, const char* name, const unsigned char* data, std::size_t size) {
+    SqliteStatement stmt(db, "INSERT OR REPLACE INTO secret_meta(name, value) VALUES (?1, ?2)", OWNER);
+    return stmt.Bind(1, name).BindBlob(2, data, size).Run("recording the sealing key");
 }
 
 std::optional<KeyCheck> ReadKeyCheck(sqlite3* db) {
-    Statement stmt = Prepare(db, "SELECT value FROM secret_meta WHERE name = 'key_check'");
-    if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
-    std::vector<unsigned char> v = ColumnBlob(stmt.get(), 0);
+    std::optional<std::vector<unsigned char>> v = ReadMeta(db, "key_check");
     KeyCheck check{};
-    if (v.size() != check.size()) return std::nullopt;
-    std::memcpy(check.data(), v.data(), check.size());
+    if (!v || v->size() != check.size()) return std::nullopt;
+    std::memcpy(check.data(), v->data(), check.size());
     return check;
 }
 
-bool WriteKeyCheck(sqlite3* db, const KeyCheck& check) {
-    Statement stmt = Prepare(db, "INSERT OR REPLACE INTO secret_meta(name, value) VALUES ('key_check', ?1)");
-    return stmt && BindBlob(stmt.get(), 1, check.data(), check.size()) &&
-           sqlite3_step(stmt.get()) == SQLITE_DONE;
+// Where the sealing key is kept, so that a key missing from there is known to be gone, while
+// a keyring that does not answer only keeps it out of reach for now.
+enum class KeyHome { Unknown, Keyring, File };
+
+constexpr std::string_view KEYRING_HOME = "keyring";
+constexpr std::string_view FILE_HOME = "file";
+
+KeyHome ReadKeyHome(sqlite3* db) {
+    std::optional<std::vector<unsigned char>> v = ReadMeta(db, "key_home");
+    if (!v) return KeyHome::Unknown;
+    const std::string_view home(reinterpret_cast<const char*>(v->data()), v->size());
+    return home == KEYRING_HOME ? KeyHome::Keyring : home == FILE_HOME ? KeyHome::File : KeyHome::Unknown;
+}
+
+bool WriteKeyHome(sqlite3* db, KeyHome home) {
+    const std::string_view text = home == KeyHome::Keyring ? KEYRING_HOME : FILE_HOME;
+    return WriteMeta(db, "key_home", reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 // ---- The sealing key ----------------------------------------------------------------------------
@@ -272,8 +244,13 @@ public:
     Keyring(const Keyring&) = delete;
     Keyring& operator=(const Keyring&) = delete;
 
-    std::optional<SecretKey> Find() {
-        if (!service_) return std::nullopt;
+    struct Answer {
+        bool answered = false;  // the keyring was reached and told what it holds
+        std::optional<SecretKey> key;
+    };
+
+    Answer Find() {
+        if (!service_) return {};
         GHashTable* attributes = Attributes();
         GError* error = nullptr;
         GList* items = secret_service_search_sync(service_, &schema_, attributes, SECRET_SEARCH_LOAD_SECRETS,
@@ -281,26 +258,29 @@ public:
         g_hash_table_unref(attributes);
         if (error) {
             Report("search", error);
-            return std::nullopt;
+            return {};
         }
-        std::optional<SecretKey> key;
+        Answer answer{true, std::nullopt};
         if (items) {
             auto* item = static_cast<SecretItem*>(items->data);
             if (secret_item_get_locked(item)) {
                 Log::Infof("SecretStore: the keyring holding the sealing key is locked; not prompting");
+                answer.answered = false;
             } else if (SecretValue* value = secret_item_get_secret(item)) {
                 gsize size = 0;
                 const gchar* data = secret_value_get(value, &size);
                 SecretKey k;
                 if (data && size == k.bytes.size()) {
                     std::memcpy(k.bytes.data(), data, size);
-                    key = k;
+                    answer.key = k;
                 }
                 secret_value_unref(value);
+            } else {
+                answer.answered = false;
             }
         }
         g_list_free_full(items, g_object_unref);
-        return key;
+        return answer;
     }
 
     bool Store(const SecretKey& key) {
@@ -356,7 +336,18 @@ private:
     SecretService* service_ = nullptr;
 };
 
-// Finds the key that sealed the stored values, or makes one for a store that has none yet.
+// Drops the values sealed under a key that is gone, and records the key that seals from now on.
+bool RecordKey(sqlite3* db, const SecretKey& key, KeyHome home, bool dropSealed) {
+    SqliteTransaction tx(db, OWNER);
+    if (!tx.Open()) return false;
+    if (dropSealed && !SqliteStatement(db, "DELETE FROM secrets", OWNER).Run("dropping the lost values"))
+        return false;
+    const KeyCheck check = CheckOf(key);
+    return WriteMeta(db, "key_check", check.data(), check.size()) && WriteKeyHome(db, home) && tx.Commit();
+}
+
+// Finds the key that sealed the stored values, or makes one for a store that has none yet or whose
+// key is known to be gone.
 std::optional<SecretKey> LoadKey(sqlite3* db) {
     if (sodium_init() < 0) {
         Log::Errorf("SecretStore: libsodium failed to initialise");
@@ -369,27 +360,54 @@ std::optional<SecretKey> LoadKey(sqlite3* db) {
     fs::path canonical = fs::weakly_canonical(dir, ec);
     std::optional<Keyring> keyring;
     if (KeyringAllowed()) keyring.emplace(ec ? dir : canonical);
-    std::optional<SecretKey> keyringKey = keyring ? keyring->Find() : std::nullopt;
+    const Keyring::Answer inKeyring = keyring ? keyring->Find() : Keyring::Answer{};
     fs::path keyFile = dir / SecretStore::KEY_FILE_NAME;
     std::optional<SecretKey> fileKey = ReadKeyFile(keyFile);
 
+    bool lost = false;
     if (std::optional<KeyCheck> check = ReadKeyCheck(db)) {
-        if (keyringKey && Matches(*keyringKey, *check)) return keyringKey;
-        if (fileKey && Matches(*fileKey, *check)) return fileKey;
+        const KeyHome home = ReadKeyHome(db);
+        std::optional<KeyHome> foundIn;
+        if (inKeyring.key && Matches(*inKeyring.key, *check)) foundIn = KeyHome::Keyring;
+        if (!foundIn && fileKey && Matches(*fileKey, *check)) foundIn = KeyHome::File;
+        if (foundIn) {
+            // Stores made before the key's home was recorded learn it now.
+            if (home != *foundIn) WriteKeyHome(db, *foundIn);
+            return *foundIn == KeyHome::Keyring ? inKeyring.key : fileKey;
+        }
+        // Gone: its file no longer holds it, or the keyring answered without it. A keyring that
+        // did not answer (locked, disabled, no session) may hold it again on a later run.
+        const bool gone = home == KeyHome::File || (home == KeyHome::Keyring && inKeyring.answered) ||
+                          (home == KeyHome::Unknown && inKeyring.answered);
+        if (!gone) {
+            Log::Warningf(
+                "SecretStore: the key that sealed the stored secrets is out of reach (keyring locked, absent "
+                "or "
+                "disabled); secrets read as empty and cannot be stored in this run");
+            return std::nullopt;
+        }
         Log::Warningf(
-            "SecretStore: the key that sealed the stored secrets is not available (keyring locked, absent or "
-            "disabled, or key file replaced); secrets read as empty and cannot be stored in this run");
-        return std::nullopt;
+            "SecretStore: the key that sealed the stored secrets is gone (key file removed, replaced or "
+            "damaged, "
+            "or no longer in the keyring); those secrets are lost and a new key seals from now on");
+        lost = true;
     }
 
-    std::optional<SecretKey> key = keyringKey ? keyringKey : fileKey;
+    std::optional<SecretKey> key = lost ? std::nullopt : inKeyring.key ? inKeyring.key : fileKey;
+    KeyHome home = inKeyring.key && key ? KeyHome::Keyring : KeyHome::File;
     if (!key) {
         SecretKey fresh;
         randombytes_buf(fresh.bytes.data(), fresh.bytes.size());
-        if (!(keyring && keyring->Store(fresh)) && !WriteKeyFile(keyFile, fresh)) return std::nullopt;
+        if (keyring && keyring->Store(fresh)) {
+            home = KeyHome::Keyring;
+        } else if (WriteKeyFile(keyFile, fresh)) {
+            home = KeyHome::File;
+        } else {
+            return std::nullopt;
+        }
         key = fresh;
     }
-    if (!WriteKeyCheck(db, CheckOf(*key))) {
+    if (!RecordKey(db, *key, home, lost)) {
         Log::Errorf("SecretStore: cannot record the sealing key: {}", sqlite3_errmsg(db));
         return std::nullopt;
     }
@@ -452,20 +470,16 @@ std::optional<std::string> Unseal(const SecretKey& key, std::string_view name,
 // Seals value under name and, in the same transaction, removes any plain copy from Settings.
 bool StoreSealed(sqlite3* db, const SecretKey& key, std::string_view name, std::string_view value) {
     Sealed sealed = Seal(key, name, value);
-    Transaction tx(db);
+    SqliteTransaction tx(db, OWNER);
     if (!tx.Open()) return false;
-    Statement stmt =
-        Prepare(db,
-                "INSERT INTO secrets(key, nonce, sealed) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, sealed = excluded.sealed");
-    if (!stmt || !BindText(stmt.get(), 1, name) ||
-        !BindBlob(stmt.get(), 2, sealed.nonce.data(), sealed.nonce.size()) ||
-        !BindBlob(stmt.get(), 3, sealed.box.data(), sealed.box.size()) ||
-        sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        Log::Errorf("SecretStore: storing '{}' failed: {}", name, sqlite3_errmsg(db));
-        return false;
-    }
-    return Settings::DeleteKey(name) && tx.Commit();
+    SqliteStatement stmt(db,
+                         "INSERT INTO secrets(key, nonce, sealed) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, sealed = excluded.sealed",
+                         OWNER);
+    stmt.Bind(1, name)
+        .BindBlob(2, sealed.nonce.data(), sealed.nonce.size())
+        .BindBlob(3, sealed.box.data(), sealed.box.size());
+    return stmt.Run("storing '" + std::string(name) + "'") && Settings::DeleteKey(name) && tx.Commit();
 }
 
 }  // namespace
@@ -476,35 +490,34 @@ std::string SecretStore::Get(std::string_view key) {
     const SecretKey* sealingKey = KeyFor(db, Settings::Generation());
     if (!db) return {};
 
-    Statement row = Prepare(db, "SELECT nonce, sealed FROM secrets WHERE key = ?1");
-    if (!row || !BindText(row.get(), 1, key)) return {};
-    int rc = sqlite3_step(row.get());
-    if (rc == SQLITE_ROW) {
-        if (!sealingKey) {
-            Log::Warningf("SecretStore: no sealing key; reading '{}' as empty", key);
-            return {};
+    {
+        SqliteStatement row(db, "SELECT nonce, sealed FROM secrets WHERE key = ?1", OWNER);
+        if (row.Bind(1, key).Next()) {
+            if (!sealingKey) {
+                Log::Warningf("SecretStore: no sealing key; reading '{}' as empty", key);
+                return {};
+            }
+            std::optional<std::string> value =
+                Unseal(*sealingKey, key, row.Blob(0).value_or(Bytes{}), row.Blob(1).value_or(Bytes{}));
+            if (!value) {
+                Log::Warningf(
+                    "SecretStore: the value under '{}' failed authentication (altered, or sealed for another "
+                    "key); reading it as empty",
+                    key);
+                return {};
+            }
+            return std::move(*value);
         }
-        std::optional<std::string> value =
-            Unseal(*sealingKey, key, ColumnBlob(row.get(), 0), ColumnBlob(row.get(), 1));
-        if (!value) {
-            Log::Warningf(
-                "SecretStore: the value under '{}' failed authentication (altered, or sealed for another "
-                "key); reading it as empty",
-                key);
-            return {};
-        }
-        return std::move(*value);
+        if (row.Failed()) return {};
     }
-    if (rc != SQLITE_DONE) {
-        Log::Errorf("SecretStore: reading '{}' failed: {}", key, sqlite3_errmsg(db));
-        return {};
-    }
-    row.reset();
 
     // Earlier versions kept this value in the plain settings: move it here.
     if (!Settings::HasKey(key)) return {};
     std::string value = Settings::GetString(key);
     if (sealingKey && StoreSealed(db, *sealingKey, key, value)) {
+        // Write the pages without the plain value back into the file now, and empty the WAL that
+        // still holds the old ones.
+        SqliteStatement::Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", OWNER);
         Log::Infof("SecretStore: moved '{}' from the plain settings into protected storage", key);
     } else {
         Log::Warningf("SecretStore: '{}' is still in the plain settings; it could not be moved", key);
@@ -530,14 +543,11 @@ bool SecretStore::Delete(std::string_view key) {
     sqlite3* db = Settings::Database();
     if (!db || !CreateTables(db)) return false;
     // A plain copy left behind would come back as the value on the next read.
-    Transaction tx(db);
+    SqliteTransaction tx(db, OWNER);
     if (!tx.Open()) return false;
-    Statement stmt = Prepare(db, "DELETE FROM secrets WHERE key = ?1");
-    if (!stmt || !BindText(stmt.get(), 1, key) || sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        Log::Errorf("SecretStore: deleting '{}' failed: {}", key, sqlite3_errmsg(db));
-        return false;
-    }
-    return Settings::DeleteKey(key) && tx.Commit();
+    SqliteStatement stmt(db, "DELETE FROM secrets WHERE key = ?1", OWNER);
+    return stmt.Bind(1, key).Run("deleting '" + std::string(key) + "'") && Settings::DeleteKey(key) &&
+           tx.Commit();
 }
 
 }  // namespace engine

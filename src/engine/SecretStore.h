@@ -14,8 +14,13 @@ namespace engine {
 // unlocked, and BASTROW_NO_KEYRING is not 1); otherwise in a 0600 file in the data folder.
 //
 // A value that cannot be opened (tampered with, or sealed under a key that is not available) reads as
-// "" and logs a warning naming the key, never the value. A value stored under the same key in the
-// plain Settings (by an older version) is moved here on first read. No operation throws.
+// "" and logs a warning naming the key, never the value. When the sealing key is gone from where it
+// was kept (its file removed, replaced or damaged, or the keyring answering without it), the log says
+// the old values are lost, they are dropped and a new key seals from then on. A keyring that does not
+// answer (locked, disabled, no session) only puts the key out of reach: values read as "" and nothing
+// is stored in that run, so that they open again once it answers. A value stored under the same key in
+// the plain Settings (by an older version) is moved here on first read, and the database is then
+// checkpointed so that no file keeps the plain copy. No operation throws.
 class SecretStore {
 public:
     static constexpr std::string_view KEY_FILE_NAME = "secret.key";

@@ -18,9 +18,12 @@ class SecretStore;
 // and reading a key as the other type yields the default (so "007" stays text and GetInt("k") of it
 // is the default). Every set is committed to disk before it returns (SQLite, WAL, synchronous FULL).
 //
-// The store opens lazily on first use in DataDirectory(). If it cannot be opened or written (an
-// unwritable folder, a damaged file) the error is logged, reads yield their defaults and writes
-// return false; nothing throws. Main thread use is intended; calls are serialised all the same.
+// The store opens lazily on first use in DataDirectory(), and makes the folder 0700 and its files
+// 0600 whoever made them. A file that is damaged or no database (or a folder or link in its place)
+// is renamed aside ("settings.db.unusable-<time>") and the store starts afresh. If it still cannot
+// be opened or written (an unwritable folder, another program holding it) the error is logged,
+// reads yield their defaults and writes return false; nothing throws. Removed values are
+// overwritten on disk. Main thread use is intended; calls are serialised all the same.
 class Settings {
 public:
     static constexpr std::string_view DATABASE_FILE_NAME = "settings.db";
@@ -45,15 +48,17 @@ public:
     // ~/.local/share/bastrow. Empty when none can be determined.
     static std::filesystem::path DataDirectory();
 
+    // Changes whenever the store is closed or opened elsewhere, so that what is kept beside it
+    // for a run can tell that it belongs to another store.
+    static std::uint64_t Generation();
+
 private:
     friend class SecretStore;
 
     // For the secret store, which keeps its table in the same database. Hold Lock() while using
-    // Database(); it is nullptr when the store cannot be opened. Generation() changes whenever the
-    // database is closed, so a user of it can drop what it derived from the old one.
+    // Database(); it is nullptr when the store cannot be opened.
     static std::unique_lock<std::recursive_mutex> Lock();
     static sqlite3* Database();
-    static std::uint64_t Generation();
 };
 
 }  // namespace engine

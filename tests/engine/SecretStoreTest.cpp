@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Settings.h"
 
 namespace fs = std::filesystem;
@@ -253,41 +254,86 @@ TEST_F(SecretStoreTest, KeyFileOpenToOthersIsMadePrivateAndStillUsed) {
     ExpectPrivateKeyFile();
 }
 
-// Values sealed by one key, where that key is no longer the one on disk, read as empty.
+// The key that sealed the values is gone from where it was kept: the store says the old values
+// are lost, drops them and seals under a new key, so that a token received now is kept.
 struct KeyLossCase {
     const char* name;
-    std::function<void(const fs::path& keyFile)> change;
+    std::function<void(const fs::path& keyFile, RawDatabase& db)> change;
 };
 
 class SecretStoreKeyLossTest : public SecretStoreTest, public ::testing::WithParamInterface<KeyLossCase> {};
 
-TEST_P(SecretStoreKeyLossTest, ValuesReadEmptyAndAreNotReplaced) {
+TEST_P(SecretStoreKeyLossTest, OldValuesAreLostAndNewOnesAreKept) {
     ASSERT_TRUE(SecretStore::Set(REFRESH, "r1"));
     Restart();
-    GetParam().change(KeyFile());
+    {
+        RawDatabase db(Database());
+        GetParam().change(KeyFile(), db);
+    }
 
+    engine::LogCapture log;
     EXPECT_EQ(SecretStore::Get(REFRESH), "");
-    // Sealing under a new key would make the old values unrecoverable should the key come back.
-    EXPECT_FALSE(SecretStore::Set(GUEST, "g1"));
-    EXPECT_EQ(SecretStore::Get(GUEST), "");
+    EXPECT_TRUE(log.Contains("those secrets are lost")) << log.Text();
+    ASSERT_TRUE(SecretStore::Set(GUEST, "g1"));
+    EXPECT_EQ(SecretStore::Get(GUEST), "g1");
     EXPECT_FALSE(Settings::HasKey(GUEST)) << "a secret must never fall back to the plain store";
-    // Signing out still works.
-    EXPECT_TRUE(SecretStore::Delete(REFRESH));
+
+    Restart();
+    EXPECT_EQ(SecretStore::Get(GUEST), "g1");
+    EXPECT_EQ(SecretStore::Get(REFRESH), "");
+    ExpectPrivateKeyFile();
+    RawDatabase db(Database());
+    EXPECT_TRUE(db.Blob("sealed", REFRESH).empty()) << "the unreadable value is dropped";
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, SecretStoreKeyLossTest,
-                         ::testing::Values(KeyLossCase{"Replaced",
-                                                       [](const fs::path& f) {
-                                                           std::string other(32, '\0');
-                                                           randombytes_buf(other.data(), other.size());
-                                                           WriteFile(f, other);
-                                                       }},
-                                           KeyLossCase{"Removed", [](const fs::path& f) { fs::remove(f); }},
-                                           KeyLossCase{"Truncated",
-                                                       [](const fs::path& f) {
-                                                           WriteFile(f, ReadFile(f).substr(0, 16));
-                                                       }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SecretStoreKeyLossTest,
+    ::testing::Values(
+        KeyLossCase{"Replaced",
+                    [](const fs::path& f, RawDatabase&) {
+                        std::string other(32, '\0');
+                        randombytes_buf(other.data(), other.size());
+                        WriteFile(f, other);
+                    }},
+        KeyLossCase{"Removed", [](const fs::path& f, RawDatabase&) { fs::remove(f); }},
+        KeyLossCase{"Truncated",
+                    [](const fs::path& f, RawDatabase&) { WriteFile(f, ReadFile(f).substr(0, 16)); }},
+        // Even to a file holding the right key: a link is never followed.
+        KeyLossCase{"ALink",
+                    [](const fs::path& f, RawDatabase&) {
+                        const fs::path elsewhere = f.parent_path().parent_path() / "moved.key";
+                        fs::rename(f, elsewhere);
+                        fs::create_symlink(elsewhere, f);
+                    }},
+        KeyLossCase{"CheckAltered",
+                    [](const fs::path&, RawDatabase& db) {
+                        db.Exec("UPDATE secret_meta SET value = randomblob(32) WHERE name = 'key_check'");
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The store's key is said to be in a keyring that does not answer now (here: disabled), and the
+// key file is away. Nothing is dropped: once the key is back the values read again.
+TEST_F(SecretStoreTest, AKeyOutOfReachIsNotGone) {
+    ASSERT_TRUE(SecretStore::Set(REFRESH, "r1"));
+    Restart();
+    const fs::path away = root_ / "away.key";
+    fs::rename(KeyFile(), away);
+    {
+        RawDatabase db(Database());
+        db.Exec("UPDATE secret_meta SET value = CAST('keyring' AS BLOB) WHERE name = 'key_home'");
+    }
+    engine::LogCapture log;
+    EXPECT_EQ(SecretStore::Get(REFRESH), "");
+    EXPECT_TRUE(log.Contains("out of reach")) << log.Text();
+    EXPECT_FALSE(SecretStore::Set(GUEST, "g1")) << "sealing under a new key would lose the old values";
+    EXPECT_FALSE(Settings::HasKey(GUEST));
+    EXPECT_TRUE(SecretStore::Delete(GUEST)) << "signing out still works";
+
+    Restart();
+    fs::rename(away, KeyFile());
+    EXPECT_EQ(SecretStore::Get(REFRESH), "r1");
+    ASSERT_TRUE(SecretStore::Set(GUEST, "g1"));
+}
 
 // An altered sealed value must never open.
 struct TamperCase {
@@ -380,6 +426,19 @@ TEST_F(SecretStoreTest, PlainValueIsMovedOnFirstRead) {
     EXPECT_EQ(DiskContents().find(legacy), std::string::npos) << "the plain copy must not linger in the file";
 }
 
+TEST_F(SecretStoreTest, AMovedValueLeavesNoPlainCopyInTheFilesWhileTheGameRuns) {
+    const std::string legacy = "legacy-refresh-token-91";
+    ASSERT_TRUE(Settings::SetString(REFRESH, legacy));
+    ASSERT_TRUE(Settings::SetString("PlayerIndex", "kept"));
+    Restart();
+    ASSERT_NE(DiskContents().find(legacy), std::string::npos) << "the fixture needs the plain copy on disk";
+
+    EXPECT_EQ(SecretStore::Get(REFRESH), legacy);
+    // Still open: what the database and its WAL hold now.
+    EXPECT_EQ(DiskContents().find(legacy), std::string::npos);
+    EXPECT_EQ(Settings::GetString("PlayerIndex"), "kept");
+}
+
 TEST_F(SecretStoreTest, StoredValueWinsOverAPlainOneEvenWhenEmpty) {
     ASSERT_TRUE(SecretStore::Set(REFRESH, ""));
     ASSERT_TRUE(Settings::SetString(REFRESH, "stale"));
@@ -401,7 +460,12 @@ TEST_F(SecretStoreTest, SetAndDeleteRemoveAPlainCopy) {
 TEST_F(SecretStoreTest, PlainValueIsStillReadWhenItCannotBeMoved) {
     ASSERT_TRUE(SecretStore::Set(GUEST, "g1"));
     Restart();
+    // The key is out of reach: in a keyring that does not answer.
     fs::remove(KeyFile());
+    {
+        RawDatabase db(Database());
+        db.Exec("UPDATE secret_meta SET value = CAST('keyring' AS BLOB) WHERE name = 'key_home'");
+    }
     ASSERT_TRUE(Settings::SetString(REFRESH, "legacy"));
     EXPECT_EQ(SecretStore::Get(REFRESH), "legacy");
     EXPECT_TRUE(Settings::HasKey(REFRESH)) << "not deleted when it could not be stored";

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using engine::Settings;
@@ -294,16 +296,104 @@ TEST_F(SettingsTest, UnusableFolderFallsBackToDefaults) {
     EXPECT_FALSE(Settings::Open(file / "data"));
 }
 
-TEST_F(SettingsTest, DamagedDatabaseFallsBackToDefaultsAndIsLeftAlone) {
+// What an earlier run, a crash or another program left in place of the database file.
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path& db)> damage;
+    bool keepsContent;  // the file set aside holds exactly what was there
+};
+
+class SettingsDamageTest : public SettingsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+std::vector<fs::path> SetAside(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("settings.db.unusable-", 0) == 0) found.push_back(e.path());
+    return found;
+}
+
+TEST_P(SettingsDamageTest, TheFileIsSetAsideAndTheSettingsStartAfresh) {
     fs::create_directories(dataDir_);
     const fs::path db = dataDir_ / Settings::DATABASE_FILE_NAME;
-    const std::string garbage(8192, 'G');
-    std::ofstream(db, std::ios::binary) << garbage;
+    GetParam().damage(db);
+    const std::string before = fs::is_regular_file(fs::symlink_status(db)) ? ReadFile(db) : "";
 
-    EXPECT_FALSE(Settings::Open(dataDir_));
-    EXPECT_EQ(Settings::GetInt("PlayerIndex", 1), 1);
-    EXPECT_FALSE(Settings::SetInt("PlayerIndex", 0));
-    EXPECT_EQ(ReadFile(db), garbage);
+    ASSERT_TRUE(Settings::Open(dataDir_));
+    EXPECT_EQ(Settings::GetInt("PlayerIndex", 4), 4);
+    ASSERT_TRUE(Settings::SetInt("PlayerIndex", 2));
+    Restart();
+    EXPECT_EQ(Settings::GetInt("PlayerIndex"), 2);
+
+    const auto aside = SetAside(dataDir_);
+    ASSERT_EQ(aside.size(), 1u);
+    if (GetParam().keepsContent) {
+        EXPECT_TRUE(ReadFile(aside[0]) == before) << "the file set aside is not what was there";
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(db.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+void MakeLargeDatabase(const fs::path& db) {
+    ASSERT_TRUE(Settings::Open(db.parent_path()));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(Settings::SetString("key" + std::to_string(i), std::string(500, 'v')));
+    Settings::Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, SettingsDamageTest,
+    ::testing::Values(
+        DamageCase{"Garbage",
+                   [](const fs::path& db) { std::ofstream(db, std::ios::binary) << std::string(8192, 'G'); },
+                   true},
+        DamageCase{"Truncated",
+                   [](const fs::path& db) {
+                       MakeLargeDatabase(db);
+                       fs::resize_file(db, fs::file_size(db) / 2);
+                   },
+                   true},
+        DamageCase{"HeaderOverwritten",
+                   [](const fs::path& db) {
+                       MakeLargeDatabase(db);
+                       std::fstream f(db, std::ios::binary | std::ios::in | std::ios::out);
+                       f.seekp(0);
+                       f << std::string(100, 'X');
+                   },
+                   true},
+        DamageCase{"AFolder", [](const fs::path& db) { fs::create_directories(db / "inside"); }, false},
+        DamageCase{"ALink",
+                   [](const fs::path& db) {
+                       std::ofstream(db.parent_path().parent_path() / "elsewhere") << "x";
+                       fs::create_symlink(db.parent_path().parent_path() / "elsewhere", db);
+                   },
+                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Folders and files an earlier version or another program left open to others are made private.
+TEST_F(SettingsTest, AnExistingFolderAndItsFilesAreMadePrivate) {
+    fs::create_directories(dataDir_);
+    const fs::path db = dataDir_ / Settings::DATABASE_FILE_NAME;
+    // Another connection keeps the WAL and shm files in place.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const fs::path files[] = {db, fs::path(db.string() + "-wal"), fs::path(db.string() + "-shm")};
+    for (const fs::path& f : files) ASSERT_EQ(::chmod(f.c_str(), 0644), 0) << f;
+    ASSERT_EQ(::chmod(dataDir_.c_str(), 0755), 0);
+
+    ASSERT_TRUE(Settings::Open(dataDir_));
+    ASSERT_TRUE(Settings::SetInt("PlayerIndex", 1));
+    struct stat st {};
+    ASSERT_EQ(::stat(dataDir_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const fs::path& f : files) {
+        ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
+    }
+    sqlite3_close(other);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/SecretStore.h"
 #include "engine/Settings.h"
@@ -130,6 +131,33 @@ TEST_F(ZindlesSessionTest, EmptyWriteLeavesTheTokenAbsent) {
     s.SetRefreshToken("");
     EXPECT_FALSE(s.DoesHaveRefreshToken());
     EXPECT_FALSE(s.IsAuthorized());
+}
+
+// Storage that takes nothing (here: a data folder that cannot be made) does not stop a token
+// received in this run from being used in this run.
+TEST_F(ZindlesSessionTest, TokensLastTheRunWhateverStorageDoes) {
+    const std::filesystem::path file = dir / "plain-file";
+    std::ofstream(file) << "x";
+    ASSERT_FALSE(engine::Settings::Open(file / "data"));
+
+    ZindlesSession s;
+    s.SetGuestToken("guest-run");
+    s.SetGuestFirebaseToken("firebase-run");
+    EXPECT_EQ(engine::SecretStore::Get(Constants::GUEST_TOKEN_KEY), "") << "storage took nothing";
+    EXPECT_TRUE(ZindlesSession().IsGuestSession());
+    EXPECT_EQ(ZindlesSession().AccessToken(), "guest-run");
+    EXPECT_EQ(ZindlesSession().GuestFirebaseToken(), "firebase-run");
+    s.SetRefreshToken("refresh-run");
+    s.InvalidateGuestSession();
+    EXPECT_FALSE(ZindlesSession().IsGuestSession());
+    EXPECT_EQ(ZindlesSession().RefreshToken(), "refresh-run");
+    ZindlesSession::Invalidate();
+    EXPECT_FALSE(ZindlesSession().IsAuthorized());
+
+    // Another store is another run's: nothing carries over to it.
+    s.SetRefreshToken("refresh-run");
+    ASSERT_TRUE(engine::Settings::Open(dir));
+    EXPECT_FALSE(ZindlesSession().IsAuthorized());
 }
 
 }  // namespace
