@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -127,128 +128,160 @@ void CollectDepthFirst(SceneObject& g, std::vector<SceneObject*>& out) {
     for (Transform* c : g.transform().children()) CollectDepthFirst(c->sceneObject(), out);
 }
 
+// What reading one file builds up, phase by phase.
+struct SceneBuild {
+    std::string_view source;
+    std::vector<std::string>& problems;
+    std::vector<JsonReadArchive::PendingReference> references;
+    std::vector<ObjectFields> fields;  // per entry of the list; id 0 for one left out
+    std::map<int, SceneObject*> byId;
+    std::vector<SceneObject*> objects;
+};
+
+// The root object with its list "objects"; nothing (and the problem listed) otherwise.
+std::optional<json> ParseRoot(std::string_view text, std::string_view source,
+                              std::vector<std::string>& problems) {
+    json root = json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded()) {
+        problems.push_back(std::string(source) + ": not valid JSON (" + WhereJsonFails(text) + ")");
+        return std::nullopt;
+    }
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+        problems.push_back(std::string(source) + ": should be an object with a list \"objects\"");
+        return std::nullopt;
+    }
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "objects")
+            problems.push_back(std::string(source) + ": unknown member \"" + it.key() + "\"");
+    return root;
+}
+
+// Objects first, all as roots, so that parents may come after their children.
+void CreateObjects(const json& list, SceneBuild& b) {
+    b.fields.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& entry = list[i];
+        ObjectFields& f = b.fields[i];
+        if (!entry.is_object()) {
+            b.problems.push_back(std::string(b.source) + ": object " + std::to_string(i) +
+                                 " should be a JSON object");
+            continue;
+        }
+        JsonReadArchive a(entry, std::string(b.source) + ": object " + std::to_string(i), b.problems,
+                          b.references, {"components"});
+        f.Serialize(a);
+        a.Finish();
+        if (f.id <= 0 || b.byId.count(f.id)) {
+            b.problems.push_back(Describe(b.source, f) +
+                                 (f.id <= 0 ? ": needs an id above 0" : ": the id is used twice") +
+                                 "; the object is left out");
+            f.id = 0;
+            continue;
+        }
+        SceneObject* g = SceneObject::Create(f.name);
+        g->SetFileId(f.id);
+        if (f.layer < 0 || f.layer > 31)
+            b.problems.push_back(Describe(b.source, f) + ": layer " + std::to_string(f.layer) +
+                                 " is not 0-31");
+        else
+            g->SetLayer(f.layer);
+        g->transform().SetLocalPosition(f.position);
+        g->transform().SetLocalEulerAngles(f.rotation);
+        g->transform().SetLocalScale(f.scale);
+        b.byId[f.id] = g;
+        b.objects.push_back(g);
+    }
+}
+
+void LinkParents(SceneBuild& b) {
+    for (const ObjectFields& f : b.fields) {
+        if (f.id == 0 || f.parent == 0) continue;
+        SceneObject* child = b.byId[f.id];
+        auto p = b.byId.find(f.parent);
+        if (p == b.byId.end()) {
+            b.problems.push_back(Describe(b.source, f) + ": parent id " + std::to_string(f.parent) +
+                                 " is not in the file; the object stays at the top");
+        } else if (p->second->transform().IsChildOf(child->transform())) {
+            b.problems.push_back(Describe(b.source, f) + ": parent id " + std::to_string(f.parent) +
+                                 " would make a loop; the object stays at the top");
+        } else {
+            child->transform().SetParent(&p->second->transform(), false);
+        }
+    }
+}
+
+void AddComponent(const json& c, std::size_t index, SceneObject& g, const ObjectFields& f, SceneBuild& b) {
+    const std::string where = Describe(b.source, f) + ", component " + std::to_string(index);
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        b.problems.push_back(where + ": needs a \"type\"");
+        return;
+    }
+    const std::string type = c["type"].get<std::string>();
+    auto component = ComponentRegistry::Create(type);
+    if (!component) {
+        b.problems.push_back(where + ": unknown component type \"" + type + "\"; left out");
+        return;
+    }
+    Component* live = g.AddComponent(std::move(component));
+    JsonReadArchive a(c, Describe(b.source, f) + ", " + type, b.problems, b.references, {"type", "enabled"});
+    live->Serialize(a);
+    a.Finish();
+    if (auto en = c.find("enabled"); en != c.end()) {
+        if (en->is_boolean())
+            live->SetEnabled(en->get<bool>());
+        else
+            b.problems.push_back(Describe(b.source, f) + ", " + type +
+                                 ": \"enabled\" should be true or false");
+    }
+}
+
+void AddComponents(const json& list, SceneBuild& b) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ObjectFields& f = b.fields[i];
+        if (f.id == 0) continue;
+        auto comps = list[i].find("components");
+        if (comps == list[i].end()) continue;
+        if (!comps->is_array()) {
+            b.problems.push_back(Describe(b.source, f) + ": \"components\" should be a list");
+            continue;
+        }
+        for (std::size_t k = 0; k < comps->size(); ++k) AddComponent((*comps)[k], k, *b.byId[f.id], f, b);
+    }
+}
+
+void DeactivateInactive(SceneBuild& b) {
+    for (const ObjectFields& f : b.fields)
+        if (f.id != 0 && !f.active) b.byId[f.id]->SetActive(false);
+}
+
+void ResolveReferences(SceneBuild& b) {
+    for (auto& r : b.references) {
+        auto it = b.byId.find(r.id);
+        if (it == b.byId.end())
+            b.problems.push_back(r.where + " refers to id " + std::to_string(r.id) +
+                                 ", which is not in the file");
+        r.assign(it == b.byId.end() ? nullptr : it->second);
+    }
+}
+
 }  // namespace
 
 SceneFile::Result SceneFile::Read(std::string_view text, std::string_view source) {
     Result result;
-    auto& problems = result.problems;
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        problems.push_back(std::string(source) + ": not valid JSON (" + WhereJsonFails(text) + ")");
-    } else if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
-        problems.push_back(std::string(source) + ": should be an object with a list \"objects\"");
-    } else {
-        for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "objects")
-                problems.push_back(std::string(source) + ": unknown member \"" + it.key() + "\"");
-
-        const json& list = root["objects"];
-        std::vector<JsonReadArchive::PendingReference> references;
-        std::vector<ObjectFields> fields(list.size());
-        std::map<int, SceneObject*> byId;
+    if (const std::optional<json> root = ParseRoot(text, source, result.problems)) {
+        const json& list = root->at("objects");
+        SceneBuild build{source, result.problems, {}, {}, {}, {}};
         SceneBatch batch;
-
-        // Objects first, all as roots, so that parents may come after their children.
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const json& entry = list[i];
-            ObjectFields& f = fields[i];
-            if (!entry.is_object()) {
-                problems.push_back(std::string(source) + ": object " + std::to_string(i) +
-                                   " should be a JSON object");
-                continue;
-            }
-            JsonReadArchive a(entry, std::string(source) + ": object " + std::to_string(i), problems,
-                              references, {"components"});
-            f.Serialize(a);
-            a.Finish();
-            if (f.id <= 0 || byId.count(f.id)) {
-                problems.push_back(Describe(source, f) +
-                                   (f.id <= 0 ? ": needs an id above 0" : ": the id is used twice") +
-                                   "; the object is left out");
-                f.id = 0;
-                continue;
-            }
-            SceneObject* g = SceneObject::Create(f.name);
-            g->SetFileId(f.id);
-            if (f.layer < 0 || f.layer > 31)
-                problems.push_back(Describe(source, f) + ": layer " + std::to_string(f.layer) +
-                                   " is not 0-31");
-            else
-                g->SetLayer(f.layer);
-            g->transform().SetLocalPosition(f.position);
-            g->transform().SetLocalEulerAngles(f.rotation);
-            g->transform().SetLocalScale(f.scale);
-            byId[f.id] = g;
-            result.objects.push_back(g);
-        }
-
-        for (const ObjectFields& f : fields) {
-            if (f.id == 0 || f.parent == 0) continue;
-            SceneObject* child = byId[f.id];
-            auto p = byId.find(f.parent);
-            if (p == byId.end()) {
-                problems.push_back(Describe(source, f) + ": parent id " + std::to_string(f.parent) +
-                                   " is not in the file; the object stays at the top");
-            } else if (p->second->transform().IsChildOf(child->transform())) {
-                problems.push_back(Describe(source, f) + ": parent id " + std::to_string(f.parent) +
-                                   " would make a loop; the object stays at the top");
-            } else {
-                child->transform().SetParent(&p->second->transform(), false);
-            }
-        }
-
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const ObjectFields& f = fields[i];
-            if (f.id == 0) continue;
-            SceneObject* g = byId[f.id];
-            auto comps = list[i].find("components");
-            if (comps == list[i].end()) continue;
-            if (!comps->is_array()) {
-                problems.push_back(Describe(source, f) + ": \"components\" should be a list");
-                continue;
-            }
-            for (std::size_t k = 0; k < comps->size(); ++k) {
-                const json& c = (*comps)[k];
-                std::string where = Describe(source, f) + ", component " + std::to_string(k);
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    problems.push_back(where + ": needs a \"type\"");
-                    continue;
-                }
-                std::string type = c["type"].get<std::string>();
-                auto component = ComponentRegistry::Create(type);
-                if (!component) {
-                    problems.push_back(where + ": unknown component type \"" + type + "\"; left out");
-                    continue;
-                }
-                Component* live = g->AddComponent(std::move(component));
-                JsonReadArchive a(c, Describe(source, f) + ", " + type, problems, references,
-                                  {"type", "enabled"});
-                live->Serialize(a);
-                a.Finish();
-                if (auto en = c.find("enabled"); en != c.end()) {
-                    if (en->is_boolean())
-                        live->SetEnabled(en->get<bool>());
-                    else
-                        problems.push_back(Describe(source, f) + ", " + type +
-                                           ": \"enabled\" should be true or false");
-                }
-            }
-        }
-
-        for (const ObjectFields& f : fields)
-            if (f.id != 0 && !f.active) byId[f.id]->SetActive(false);
-
-        for (auto& r : references) {
-            auto it = byId.find(r.id);
-            if (it == byId.end())
-                problems.push_back(r.where + " refers to id " + std::to_string(r.id) +
-                                   ", which is not in the file");
-            r.assign(it == byId.end() ? nullptr : it->second);
-        }
+        CreateObjects(list, build);
+        LinkParents(build);
+        AddComponents(list, build);
+        DeactivateInactive(build);
+        ResolveReferences(build);
         batch.End();
+        result.objects = std::move(build.objects);
         result.ok = true;
     }
-    for (const auto& p : problems) Log::Warning(p);
+    for (const auto& p : result.problems) Log::Warning(p);
     return result;
 }
 
