@@ -9,6 +9,13 @@ if(BASTROW_SANITIZE)
   target_compile_options(bastrow_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(bastrow_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(BASTROW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BASTROW_FUZZ needs clang (libFuzzer): use the fuzz preset")
+  endif()
+  # Coverage for libFuzzer in every library; only the harnesses link its main.
+  target_compile_options(bastrow_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # bastrow_library(name SOURCES... [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
 # Sources default to every .cpp in the calling folder (not subfolders).
