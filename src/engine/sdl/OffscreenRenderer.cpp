@@ -22,7 +22,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height)
         Log::Error(std::string("Off-screen renderer could not start: ") + SDL_GetError());
         return;
     }
-    backend_ = std::make_unique<SdlRenderer>(renderer_);
+    backend_ = std::make_unique<SdlRenderer>(renderer_, surface_->format->format);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

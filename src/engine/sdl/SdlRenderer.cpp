@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/Screen.h"
+#include "engine/sdl/CopyClip.h"
 
 namespace engine::sdl {
 
@@ -18,19 +19,34 @@ void Modulate(SDL_Texture* t, Color c) {
     SDL_SetTextureAlphaMod(t, Channel(c.a));
 }
 
+bool White(Color c) {
+    return Channel(c.r) == 255 && Channel(c.g) == 255 && Channel(c.b) == 255;
+}
+
 // Top-left corner of a w x h block placed against a box (a point when the box is empty).
 void Place(TextAnchor a, const Rect& box, float w, float h, float& x, float& y) {
     int col = static_cast<int>(a) % 3, row = static_cast<int>(a) / 3;
     x = col == 0 ? box.x : (col == 1 ? box.x + (box.width - w) * 0.5f : box.x + box.width - w);
     y = row == 0 ? box.y : (row == 1 ? box.y + (box.height - h) * 0.5f : box.y + box.height - h);
 }
+
+bool IsSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer), texts_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat)
+    : renderer_(renderer),
+      software_(IsSoftware(renderer)),
+      outputFormat_(outputFormat),
+      textures_(renderer, software_ ? outputFormat : 0),
+      texts_(renderer, software_),
+      scratch_(renderer, false, SDL_PIXELFORMAT_ARGB8888),
+      opaqueScratch_(
+          renderer, true,
+          outputFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() = default;
@@ -42,6 +58,9 @@ void SdlRenderer::RenderFrame(int width, int height) {
 }
 
 void SdlRenderer::Draw(const RenderList& list) {
+    width_ = list.width();
+    height_ = list.height();
+    if (width_ <= 0 || height_ <= 0) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     Color bg = list.clearColor();
     SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
     SDL_RenderClear(renderer_);
@@ -73,30 +92,12 @@ void SdlRenderer::Draw(const RenderList& list) {
 void SdlRenderer::DrawQuad(const DrawItem& d) {
     static const std::string kPlain;
     const bool plain = !d.texture || d.texture->empty();
-    const TextureCache::Entry& t = textures_.Get(plain ? kPlain : *d.texture);
-    if (!t.texture) return;
-    Modulate(t.texture, d.color);
-    SDL_Rect src;
-    const SDL_Rect* srcp = nullptr;
-    if (!plain && d.source.width > 0 && d.source.height > 0) {
-        src = {static_cast<int>(std::lround(d.source.x)), static_cast<int>(std::lround(d.source.y)),
-               static_cast<int>(std::lround(d.source.width)), static_cast<int>(std::lround(d.source.height))};
-        srcp = &src;
-    }
-    SDL_FRect dst{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
-    if (d.angle == 0 && !d.flipX && !d.flipY) {
-        SDL_RenderCopyF(renderer_, t.texture, srcp, &dst);
-        return;
-    }
-    int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
-    // SDL's software rotation with smoothing costs nearly three times the plain one.
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    bool swap = software_ && d.angle != 0 && SDL_GetTextureScaleMode(t.texture, &mode) == 0 &&
-                mode != SDL_ScaleModeNearest;
-    if (swap) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
-    SDL_RenderCopyExF(renderer_, t.texture, srcp, &dst, d.angle, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
-    if (swap) SDL_SetTextureScaleMode(t.texture, mode);
+    TextureCache::Entry& t = textures_.Get(plain ? kPlain : *d.texture);
+    if (!t.picture.texture) return;
+    Rect source{0, 0, static_cast<float>(t.picture.width), static_cast<float>(t.picture.height)};
+    if (!plain && d.source.width > 0 && d.source.height > 0) source = d.source;
+    Rect target{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
+    Copy(t.picture, &t, source, target, d.angle, d.flipX, d.flipY, d.color);
 }
 
 void SdlRenderer::DrawText(const DrawItem& d) {
@@ -108,9 +109,85 @@ void SdlRenderer::DrawText(const DrawItem& d) {
     float w = static_cast<float>(e.width) * k, h = static_cast<float>(e.height) * k;
     float x = 0, y = 0;
     Place(d.anchor, d.box, w, h, x, y);
-    Modulate(e.texture, d.color);
-    SDL_FRect dst{x, y, w, h};
-    SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+    Picture p{e.texture, e.pixels, e.width, e.height, false, true};
+    Copy(p, nullptr, {0, 0, static_cast<float>(e.width), static_cast<float>(e.height)}, {x, y, w, h}, 0,
+         false, false, d.color);
+}
+
+void SdlRenderer::Copy(const Picture& picture, TextureCache::Entry* entry, const Rect& source,
+                       const Rect& target, float angle, bool flipX, bool flipY, Color color) {
+    if (software_ && picture.pixels) {
+        CopySoftware(picture, entry, source, target, angle, flipX, flipY, color);
+        return;
+    }
+    SDL_Texture* t = picture.texture;
+    Modulate(t, color);
+    SDL_SetTextureBlendMode(
+        t, picture.opaque && Channel(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, picture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (angle == 0 && flip == 0) {
+        // Cut to the output here too: a GPU clips for free, but the copy then reads no more
+        // of the image than shows.
+        auto c = ClipCopy(source, target, width_, height_);
+        if (!c) return;
+        SDL_Rect src{c->source.x, c->source.y, c->source.w, c->source.h};
+        SDL_FRect dst{c->exact.x, c->exact.y, c->exact.width, c->exact.height};
+        SDL_RenderCopyF(renderer_, t, &src, &dst);
+        return;
+    }
+    SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                 static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    SDL_FRect dst{target.x, target.y, target.width, target.height};
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// SDL's software renderer allocates a temporary surface for every copy it has to filter,
+// mirror or turn, and one the size of the whole destination for a scaled copy that reaches
+// past the output. Here every copy is cut to the output first. What SDL draws straight onto
+// the output (a copy one to one, or a scaled one wholly on the output that needs no filtering
+// or is opaque and untinted) goes to SDL; the rest is made in a scratch image and put on one
+// to one.
+void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entry, Rect source,
+                               const Rect& target, float angle, bool flipX, bool flipY, Color color) {
+    SDL_Surface* pixels = picture.pixels;
+    const bool solid = picture.opaque && Channel(color.a) == 255;
+    // A faded opaque image kept without an alpha channel goes through the opaque scratch image too.
+    ScratchImage& scratch =
+        solid || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ? opaqueScratch_ : scratch_;
+    if (angle != 0) {
+        PixelRect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                      static_cast<int>(std::lround(source.width)),
+                      static_cast<int>(std::lround(source.height))};
+        // Turned, the corners show the background: always blended.
+        if (scratch_.Turn(pixels, src, target.x + target.width * 0.5f, target.y + target.height * 0.5f,
+                          target.width, target.height, angle, flipX, flipY, width_, height_))
+            scratch_.Draw(color);
+        return;
+    }
+    if ((flipX || flipY) && entry) {
+        // The same region of the mirrored image.
+        pixels = textures_.Mirrored(*entry, flipX, flipY);
+        if (flipX) source.x = static_cast<float>(picture.width) - source.x - source.width;
+        if (flipY) source.y = static_cast<float>(picture.height) - source.y - source.height;
+    }
+    auto c = ClipCopy(source, target, width_, height_);
+    if (!c || !pixels) return;
+    const bool scaled = c->source.w != c->span.w || c->source.h != c->span.h;
+    if (pixels == picture.pixels &&
+        (!scaled || (!c->cut() && (!picture.smooth || (solid && White(color)))))) {
+        SDL_Texture* t = picture.texture;
+        Modulate(t, color);
+        SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, picture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        // One to one, a cut copy takes the matching part of the source exactly.
+        SDL_Rect src{c->source.x + (c->target.x - c->span.x), c->source.y + (c->target.y - c->span.y),
+                     scaled ? c->source.w : c->target.w, scaled ? c->source.h : c->target.h};
+        SDL_Rect dst{c->target.x, c->target.y, c->target.w, c->target.h};
+        SDL_RenderCopy(renderer_, t, &src, &dst);
+        return;
+    }
+    if (scratch.Stretch(pixels, c->source, c->span, c->target, picture.smooth)) scratch.Draw(color);
 }
 
 void SdlRenderer::DrawGeometry(const RenderList& list, const DrawItem& d) {

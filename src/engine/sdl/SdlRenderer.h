@@ -1,9 +1,12 @@
 #pragma once
 // Draws a RenderList with an SDL renderer. The window and the off-screen surface both draw
 // through this one routine, so a screenshot shows exactly what the window shows.
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/RenderList.h"
+#include "engine/sdl/Picture.h"
+#include "engine/sdl/ScratchImage.h"
 #include "engine/sdl/TextCache.h"
 #include "engine/sdl/TextureCache.h"
 
@@ -14,7 +17,8 @@ namespace engine::sdl {
 
 class SdlRenderer : public RenderBackend {
 public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // outputFormat: the SDL pixel format of what the renderer draws into.
+    SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat);
     ~SdlRenderer() override;
 
     // Clears to the list's colour and draws every item in order (no present).
@@ -23,6 +27,7 @@ public:
     void RenderFrame(int width, int height);
 
     SDL_Renderer* renderer() const { return renderer_; }
+    bool software() const { return software_; }
     TextureCache& textures() { return textures_; }
     TextCache& texts() { return texts_; }
     const RenderList& lastList() const { return list_; }
@@ -31,13 +36,23 @@ private:
     void DrawQuad(const DrawItem& d);
     void DrawText(const DrawItem& d);
     void DrawGeometry(const RenderList& list, const DrawItem& d);
+    // One image region into a rectangle of the output (top-left, size), turned clockwise by
+    // angle degrees about its centre and mirrored as asked, tinted by color.
+    void Copy(const Picture& picture, TextureCache::Entry* entry, const Rect& source, const Rect& target,
+              float angle, bool flipX, bool flipY, Color color);
+    void CopySoftware(const Picture& picture, TextureCache::Entry* entry, Rect source, const Rect& target,
+                      float angle, bool flipX, bool flipY, Color color);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
+    std::uint32_t outputFormat_ = 0;
     TextureCache textures_;
     TextCache texts_;
+    ScratchImage scratch_;        // blended onto the output
+    ScratchImage opaqueScratch_;  // replaces what it covers
     RenderList list_;
     std::vector<SDL_Vertex> vertices_;
-    bool software_ = false;
+    int width_ = 0, height_ = 0;  // the output being drawn
 };
 
 }  // namespace engine::sdl

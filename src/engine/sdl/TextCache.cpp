@@ -54,9 +54,15 @@ TextCache::~TextCache() {
     Clear();
 }
 
+void TextCache::Free(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+    e.texture = nullptr;
+    e.pixels = nullptr;
+}
+
 void TextCache::Clear() {
-    for (auto& [k, e] : entries_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [k, e] : entries_) Free(e);
     entries_.clear();
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
@@ -136,7 +142,11 @@ const TextCache::Entry& TextCache::Get(std::string_view text, std::string_view f
             e.texture = SDL_CreateTextureFromSurface(renderer_, surf);
             e.width = surf->w;
             e.height = surf->h;
-            SDL_FreeSurface(surf);
+            if (keepPixels_ && surf->format->format == SDL_PIXELFORMAT_ARGB8888) {
+                e.pixels = surf;
+            } else {
+                SDL_FreeSurface(surf);
+            }
             if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
         }
     }
@@ -149,7 +159,7 @@ void TextCache::EndFrame(std::uint64_t keepFrames) {
     if (frame_ % 60 != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > keepFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            Free(it->second);
             it = entries_.erase(it);
         } else {
             ++it;

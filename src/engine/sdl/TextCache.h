@@ -14,6 +14,7 @@
 #include "engine/render/TextMesh.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -23,12 +24,14 @@ class TextCache {
 public:
     struct Entry {
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;  // pixels at renderSize
+        SDL_Surface* pixels = nullptr;  // ARGB8888, kept when drawing in software
+        int width = 0, height = 0;      // pixels at renderSize
         int renderSize = 0;
         std::uint64_t lastUsed = 0;
     };
 
-    explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // keepPixels: drawing in software, which scales text from its pixels itself.
+    TextCache(SDL_Renderer* renderer, bool keepPixels) : renderer_(renderer), keepPixels_(keepPixels) {}
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -78,7 +81,10 @@ private:
 
     TTF_Font* FontFor(const std::string& file, int size, FontStyle style);
 
+    static void Free(Entry& e);
+
     SDL_Renderer* renderer_;
+    bool keepPixels_;
     std::unordered_map<Key, Entry, Hash, Equal> entries_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::uint64_t frame_ = 0;

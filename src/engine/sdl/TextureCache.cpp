@@ -7,33 +7,98 @@
 
 namespace engine::sdl {
 
+namespace {
+
+bool AllOpaque(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
+SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
+    SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
+    if (!m) return nullptr;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                           (flipY ? s->h - 1 - y : y) * s->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(m->pixels) + y * m->pitch);
+        for (int x = 0; x < s->w; ++x) to[x] = from[flipX ? s->w - 1 - x : x];
+    }
+    SDL_UnlockSurface(s);
+    return m;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, std::uint32_t outputFormat)
+    : renderer_(renderer), outputFormat_(outputFormat) {}
+
 TextureCache::~TextureCache() {
     Clear();
 }
 
-void TextureCache::Clear() {
-    for (auto& [path, e] : entries_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    entries_.clear();
-    if (white_.texture) SDL_DestroyTexture(white_.texture);
-    white_ = {};
+void TextureCache::Free(Entry& e) {
+    if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+    if (e.picture.pixels) SDL_FreeSurface(e.picture.pixels);
+    for (SDL_Surface* m : e.mirrored)
+        if (m) SDL_FreeSurface(m);
+    e = {};
 }
 
-TextureCache::Entry TextureCache::MakeSolid(unsigned char r, unsigned char g, unsigned char b) {
+void TextureCache::Clear() {
+    for (auto& [path, e] : entries_) Free(e);
+    entries_.clear();
+    Free(white_);
+}
+
+// Takes an ARGB8888 surface, kept as the pixels when drawing in software.
+TextureCache::Entry TextureCache::Make(SDL_Surface* argb) {
     Entry e;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return e;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
-    e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    e.width = e.height = 4;
+    Picture& p = e.picture;
+    p.width = argb->w;
+    p.height = argb->h;
+    p.opaque = AllOpaque(argb);
+    SDL_Surface* pixels = argb;
+    if (outputFormat_ == SDL_PIXELFORMAT_RGB888 && p.opaque) {
+        // In the output's own format SDL copies and scales it straight on, with no conversion.
+        if (SDL_Surface* same = SDL_ConvertSurfaceFormat(argb, outputFormat_, 0)) {
+            SDL_FreeSurface(argb);
+            pixels = same;
+        }
+    }
+    p.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+    if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    if (outputFormat_ != 0) {
+        p.pixels = pixels;
+    } else {
+        SDL_FreeSurface(pixels);
+    }
     return e;
 }
 
-const TextureCache::Entry& TextureCache::Get(const std::string& path) {
+TextureCache::Entry TextureCache::MakeSolid(unsigned char r, unsigned char g, unsigned char b) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return {};
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    Entry e = Make(s);
+    e.picture.smooth = false;  // one colour: filtering changes nothing
+    return e;
+}
+
+TextureCache::Entry& TextureCache::Get(const std::string& path) {
     if (path.empty()) {
-        if (!white_.texture) white_ = MakeSolid(255, 255, 255);
+        if (!white_.picture.texture) white_ = MakeSolid(255, 255, 255);
         return white_;
     }
     if (auto it = entries_.find(path); it != entries_.end()) return it->second;
@@ -42,19 +107,21 @@ const TextureCache::Entry& TextureCache::Get(const std::string& path) {
         // The software renderer blends fastest from its own surface format.
         SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
-        if (!s) return entries_.emplace(path, MakeSolid(255, 0, 255)).first->second;
-        e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        e.width = s->w;
-        e.height = s->h;
-        SDL_FreeSurface(s);
+        if (s) e = Make(s);
     }
-    if (e.texture) {
-        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    } else {
+    if (!e.picture.texture) {
         Log::Warning("Image " + path + " could not be loaded: " + IMG_GetError());
+        Free(e);
         e = MakeSolid(255, 0, 255);
     }
     return entries_.emplace(path, e).first->second;
+}
+
+SDL_Surface* TextureCache::Mirrored(Entry& e, bool flipX, bool flipY) {
+    if (!e.picture.pixels || (!flipX && !flipY)) return e.picture.pixels;
+    SDL_Surface*& m = e.mirrored[(flipX ? 1 : 0) + (flipY ? 2 : 0) - 1];
+    if (!m) m = Mirror(e.picture.pixels, flipX, flipY);
+    return m;
 }
 
 }  // namespace engine::sdl

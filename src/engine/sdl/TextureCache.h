@@ -1,33 +1,45 @@
 #pragma once
 // Image files loaded once per renderer, keyed by path. Unreadable files draw as magenta.
+// Drawing in software, each image also keeps its pixels (and, once drawn mirrored, mirrored
+// copies): ARGB8888, or for an image with no transparent pixel drawn onto an XRGB8888 output
+// (an X11 window) that format, so that it is copied and scaled onto it without conversion.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
+#include "engine/sdl/Picture.h"
+
 struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace engine::sdl {
 
 class TextureCache {
 public:
     struct Entry {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
+        Picture picture;
+        SDL_Surface* mirrored[3] = {};  // software: flipped in x, in y, in both; made on first use
     };
 
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // outputFormat: the SDL pixel format drawn into (software); 0 when not drawing in software.
+    TextureCache(SDL_Renderer* renderer, std::uint32_t outputFormat);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of an image file; an empty path gives a plain white one.
-    const Entry& Get(const std::string& path);
+    Entry& Get(const std::string& path);
+    // The entry's pixels mirrored as asked (software; the pixels themselves when neither).
+    SDL_Surface* Mirrored(Entry& e, bool flipX, bool flipY);
     std::size_t size() const { return entries_.size(); }
     void Clear();
 
 private:
+    Entry Make(SDL_Surface* argb);
     Entry MakeSolid(unsigned char r, unsigned char g, unsigned char b);
+    static void Free(Entry& e);
+
     SDL_Renderer* renderer_;
+    std::uint32_t outputFormat_;
     std::unordered_map<std::string, Entry> entries_;
     Entry white_;
 };

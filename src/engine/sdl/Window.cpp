@@ -38,7 +38,11 @@ Window::Window(const std::string& title, int width, int height) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         Log::Info(std::string("Window renderer: ") + info.name +
                   (accelerated_ ? " (accelerated)" : " (software)"));
-    backend_ = std::make_unique<SdlRenderer>(renderer_);
+    // A software renderer draws into the window's surface; its images are made to match it.
+    std::uint32_t format = 0;
+    if (!accelerated_)
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) format = surface->format->format;
+    backend_ = std::make_unique<SdlRenderer>(renderer_, format);
     Screen::SetSize(this->width(), this->height());
 }
 

@@ -1,0 +1,129 @@
+// Copies drawn by the software renderer: cut to the output, mirrored, turned and tinted, each
+// must put the right image pixel on every output pixel.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/RenderList.h"
+#include "engine/sdl/OffscreenRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+// 8 x 8 pixels, each its own colour; with a hole, the image is not opaque and is blended.
+std::string WritePattern(const std::string& name, bool hole) {
+    auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".png");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            px[y * 8 + x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(16 + x * 30), static_cast<Uint8>(16 + y * 30), 200,
+                            hole && x == 7 && y == 7 ? 0 : 255);
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path.string();
+}
+
+struct Expect {
+    int x, y;    // output pixel
+    int sx, sy;  // image pixel it shows
+};
+
+class SoftwareCopyTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { path_ = WritePattern(GetParam() ? "copy-sprite" : "copy-opaque", GetParam()); }
+    void TearDown() override { std::filesystem::remove(path_); }
+
+    void Draw(sdl::OffscreenRenderer& out, Vector2 center, Vector2 size, float angle, bool flipX, bool flipY,
+              Color color = {1, 1, 1, 1}) {
+        RenderList list;
+        DrawItem& d = list.Add(DrawItem::Kind::Quad);
+        d.texture = &path_;
+        d.center = center;
+        d.size = size;
+        d.angle = angle;
+        d.flipX = flipX;
+        d.flipY = flipY;
+        d.color = color;
+        out.backend().Draw(list);
+    }
+    static void Check(const sdl::OffscreenRenderer& out, const Expect& e, float k = 1) {
+        std::uint32_t v = out.ReadRgba(e.x, e.y);
+        int r = static_cast<int>(v >> 24), g = static_cast<int>((v >> 16) & 0xff),
+            b = static_cast<int>((v >> 8) & 0xff);
+        EXPECT_NEAR(r, (16 + e.sx * 30) * k, 10) << "at " << e.x << "," << e.y;
+        EXPECT_NEAR(g, (16 + e.sy * 30) * k, 10) << "at " << e.x << "," << e.y;
+        EXPECT_NEAR(b, 200 * k, 10) << "at " << e.x << "," << e.y;
+    }
+
+    std::string path_;
+};
+
+}  // namespace
+
+// 8 output pixels per image pixel, reaching past the top-left corner: every cell's middle shows
+// its own image pixel, as the uncut copy would.
+TEST_P(SoftwareCopyTest, ACopyReachingPastTheOutputShowsTheSamePixels) {
+    sdl::OffscreenRenderer out(40, 40);
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE(out.backend().software());
+    Draw(out, {-20 + 32, -12 + 32}, {64, 64}, 0, false, false);
+    for (int oy = 0; oy < 40; ++oy)
+        for (int ox = 0; ox < 40; ++ox)
+            if ((ox + 20) % 8 == 4 && (oy + 12) % 8 == 4 &&
+                !(GetParam() && (ox + 20) / 8 == 7 && (oy + 12) / 8 == 7))
+                Check(out, {ox, oy, (ox + 20) / 8, (oy + 12) / 8});
+}
+
+TEST_P(SoftwareCopyTest, MirroredCopiesShowTheImageTheOtherWayRound) {
+    sdl::OffscreenRenderer out(40, 40);
+    const struct { bool flipX, flipY; } cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& k : cases) {
+        Draw(out, {-20 + 32, -12 + 32}, {64, 64}, 0, k.flipX, k.flipY);
+        for (int oy = 0; oy < 40; oy += 8)
+            for (int ox = 0; ox < 40; ox += 8) {
+                int sx = (ox + 20) / 8, sy = (oy + 12) / 8;
+                if (k.flipX) sx = 7 - sx;
+                if (k.flipY) sy = 7 - sy;
+                if (GetParam() && sx == 7 && sy == 7) continue;
+                Check(out, {ox, oy, sx, sy});
+            }
+    }
+}
+
+// A quarter turn clockwise: the image's top-left corner is drawn at the top right.
+TEST_P(SoftwareCopyTest, TurnedCopiesTurnClockwise) {
+    sdl::OffscreenRenderer out(100, 100);
+    Draw(out, {50, 50}, {64, 64}, 90, false, false);
+    Check(out, {50 + 28, 50 - 28, 0, 0});
+    Check(out, {50 - 28, 50 - 28, 0, 7});
+    Check(out, {50 + 28, 50 + 28, 7, 0});
+    Check(out, {50 + 12, 50 - 4, 3, 2});
+    EXPECT_EQ(out.ReadRgba(50 + 40, 50) >> 8, 0u);  // beyond the turned square: background
+    // Partly off the output, and mirrored as well.
+    Draw(out, {0, 0}, {64, 64}, 90, true, false);
+    Check(out, {28, 4, 3, 0});
+}
+
+TEST_P(SoftwareCopyTest, TintAndFadeApplyToScaledAndTurnedCopies) {
+    sdl::OffscreenRenderer out(40, 40);
+    Draw(out, {-20 + 32, -12 + 32}, {64, 64}, 0, false, false, {1, 1, 1, 0.5f});
+    Check(out, {0, 0, 2, 1}, 0.5f);
+    Draw(out, {20, 20}, {64, 64}, 180, false, false, {0.5f, 0.5f, 0.5f, 1});
+    Check(out, {20 + 4, 20 + 4, 3, 3}, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpaqueAndBlended, SoftwareCopyTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? std::string("Blended") : std::string("Opaque");
+                         });
