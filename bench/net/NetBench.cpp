@@ -9,8 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -112,5 +116,78 @@ void BM_RawCurlPostJson(benchmark::State& state) {
     curl_slist_free_all(headers);
 }
 BENCHMARK(BM_RawCurlPostJson)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The system bundle with the test CA added: as many certificates to load as a real run has.
+const std::string& CombinedBundle() {
+    static const std::string path = [] {
+        std::string file = Shared().ca.CaFile() + ".with-system.pem";
+        std::string text;
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        for (const char* part : {info && info->cainfo ? info->cainfo : "", Shared().ca.CaFile().c_str()}) {
+            if (!*part) continue;
+            std::FILE* f = std::fopen(part, "rb");
+            if (!f) continue;
+            char buffer[65536];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+            std::fclose(f);
+            text += "\n";
+        }
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        return file;
+    }();
+    return path;
+}
+
+// Processor time of this thread: what a pump costs the frame, whatever else the machine runs.
+double ThreadCpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// A game's first HTTPS exchange: the certificates not loaded yet, a new connection. The frame
+// loop pumps once a frame; how long the longest pump took is how long the exchange held up a
+// frame. On the wall clock that includes any wait for the certificate load (and whatever else
+// the machine runs); in processor time, only the pump's own work.
+// With "loaded", the certificates are there already: what a new connection's handshake
+// alone costs the pump that does it.
+void BM_FirstTlsExchangeLongestPump(benchmark::State& state) {
+    const std::string url = Shared().server->Url("/ping");
+    const bool loaded = state.range(0) != 0;
+    net::HttpClient::SetCaFile(CombinedBundle());
+    double longestWall = 0, longestCpu = 0;
+    for (auto _ : state) {
+        if (!loaded) net::HttpClient::SetCaFile(CombinedBundle());  // forgets the loaded store
+        net::HttpRequest request(url, std::nullopt, {{"Connection", "close"}});
+        request.Send();
+        while (!request.IsDone()) {
+            const double c0 = ThreadCpuMs();
+            const auto t0 = std::chrono::steady_clock::now();
+            net::HttpClient::Pump();
+            longestCpu = std::max(longestCpu, ThreadCpuMs() - c0);
+            longestWall = std::max(
+                longestWall,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!request.Error().empty()) state.SkipWithError(request.Error().c_str());
+    }
+    net::HttpClient::SetCaFile(Shared().ca.CaFile());
+    state.counters["longest_pump_wall_ms"] = longestWall;
+    state.counters["longest_pump_cpu_ms"] = longestCpu;
+}
+BENCHMARK(BM_FirstTlsExchangeLongestPump)
+    ->ArgName("loaded")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,43 +4,65 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <chrono>
+
 namespace net {
 
-CaStore::CaStore() {
-    loading_ = std::async(std::launch::async, &CaStore::Load, file_);
-}
-
 CaStore::~CaStore() {
-    Discard();
+    // Only in tests: the client's own store lives as long as the process. A load under way
+    // is waited for here (a std::async future's destructor would anyway).
+    if (loading_.valid()) X509_STORE_free(loading_.get());
+    for (auto& f : abandoned_) X509_STORE_free(f.get());
+    X509_STORE_free(store_);
 }
 
 void CaStore::SetFile(std::string path) {
-    Discard();
+    // A load of the old file is let run out in the background rather than waited for.
+    if (loading_.valid()) abandoned_.push_back(std::move(loading_));
+    X509_STORE_free(store_);
+    store_ = nullptr;
+    loaded_ = false;
     file_ = std::move(path);
+    Sweep();
+}
+
+void CaStore::Start() {
+    if (loaded_ || loading_.valid()) return;
     loading_ = std::async(std::launch::async, &CaStore::Load, file_);
 }
 
+bool CaStore::Ready() {
+    Sweep();
+    if (loaded_) return true;
+    if (!loading_.valid() || loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    store_ = loading_.get();
+    loaded_ = true;
+    return true;
+}
+
 X509_STORE* CaStore::Get() {
-    if (!store_ && loading_.valid()) store_ = loading_.get();
-    // A failed load is tried again (the file may appear), on this thread.
-    if (!store_) store_ = Load(file_);
+    if (!loaded_ && loading_.valid()) {
+        store_ = loading_.get();
+        loaded_ = true;
+    }
+    // Not started, or a failed load tried again (the file may appear): on this thread.
+    if (!store_) {
+        store_ = Load(file_);
+        loaded_ = true;
+    }
     return store_;
 }
 
-void CaStore::Settle() {
-    if (!loading_.valid()) return;
-    X509_STORE* loaded = loading_.get();
-    if (store_) {
-        X509_STORE_free(loaded);
-    } else {
-        store_ = loaded;
+void CaStore::Sweep() {
+    for (auto it = abandoned_.begin(); it != abandoned_.end();) {
+        if (it->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            X509_STORE_free(it->get());
+            it = abandoned_.erase(it);
+        } else {
+            ++it;
+        }
     }
-}
-
-void CaStore::Discard() {
-    if (loading_.valid()) X509_STORE_free(loading_.get());
-    X509_STORE_free(store_);
-    store_ = nullptr;
 }
 
 X509_STORE* CaStore::Load(const std::string& file) {

@@ -3,15 +3,27 @@
 #include "net/HttpRequest.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 namespace net {
 
 namespace {
 
 constexpr std::size_t kMaxIdleHandles = 8;
+
+bool IsHttps(const std::string& url) {
+    constexpr std::string_view kScheme = "https://";
+    if (url.size() < kScheme.size()) return false;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    return true;
+}
 
 // Gives each new TLS context the one shared certificate store.
 CURLcode UseSharedStore(CURL*, void* sslCtx, void* parm) {
@@ -27,17 +39,15 @@ CURLcode UseSharedStore(CURL*, void* sslCtx, void* parm) {
 CurlMulti& CurlMulti::Instance() {
     // Never destroyed: requests held in static storage may outlive any destructor
     // order we could pick, and the process's end closes the sockets anyway.
-    static CurlMulti* instance = [] {
-        auto* multi = new CurlMulti();
-        // Registered after OpenSSL's own exit handler (libcurl set OpenSSL up above),
-        // so it runs first.
-        std::atexit([] { Instance().caStore.Settle(); });
-        return multi;
-    }();
+    static CurlMulti* instance = new CurlMulti();
     return *instance;
 }
 
 CurlMulti::GlobalInit::GlobalInit() {
+    // OpenSSL is left standing at exit (the process's end frees it), so a certificate load
+    // still running on its worker thread then never meets a torn-down library, and the
+    // exit never waits for it.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
@@ -46,13 +56,30 @@ CurlMulti::CurlMulti() {
 }
 
 bool CurlMulti::Add(void* easy) {
-    if (!multi_ || curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) != CURLM_OK)
+    if (!multi_) return false;
+    char* priv = nullptr;
+    curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_PRIVATE, &priv);
+    const auto* request = reinterpret_cast<const HttpRequest*>(priv);
+    if (request && IsHttps(request->Url()) && !caStore.Ready()) {
+        // Its connection would wait for the certificates inside a frame's pump; it waits for
+        // them here instead, and goes out on the first pump after they are loaded.
+        caStore.Start();
+        waiting_.push_back(easy);
+        ++inFlight_;
+        return true;
+    }
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) != CURLM_OK)
         return false;
     ++inFlight_;
     return true;
 }
 
 void CurlMulti::Remove(void* easy) {
+    if (auto it = std::find(waiting_.begin(), waiting_.end(), easy); it != waiting_.end()) {
+        waiting_.erase(it);
+        --inFlight_;
+        return;
+    }
     if (curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) == CURLM_OK &&
         inFlight_ > 0)
         --inFlight_;
@@ -102,6 +129,17 @@ void CurlMulti::ReleaseEasy(void* easy) {
 void CurlMulti::Pump() {
     auto* multi = static_cast<CURLM*>(multi_);
     if (!multi || inFlight_ == 0) return;
+    if (!waiting_.empty() && caStore.Ready()) {
+        std::vector<void*> ready;
+        ready.swap(waiting_);
+        for (void* easy : ready) {
+            if (curl_multi_add_handle(multi, static_cast<CURL*>(easy)) == CURLM_OK) continue;
+            --inFlight_;
+            char* priv = nullptr;
+            curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_PRIVATE, &priv);
+            if (auto* request = reinterpret_cast<HttpRequest*>(priv)) request->Finish(CURLE_FAILED_INIT);
+        }
+    }
     int running = 0;
     curl_multi_perform(multi, &running);
     int queued = 0;

@@ -25,7 +25,8 @@ public:
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
 
-    // Hands an easy handle configured by the request to the multi handle.
+    // Hands an easy handle configured by the request to the multi handle (an HTTPS one
+    // once the certificates are loaded: until then it waits, counted as in flight).
     bool Add(void* easy);
     // Takes an easy handle back out (finished or aborted).
     void Remove(void* easy);
@@ -49,6 +50,7 @@ private:
 
     void* multi_ = nullptr;
     std::vector<void*> idle_;
+    std::vector<void*> waiting_;  // TLS transfers held back until the certificates are loaded
     std::size_t inFlight_ = 0;
 };
 
