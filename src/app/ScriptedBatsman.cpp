@@ -34,34 +34,6 @@ using Velloran::Bastrow::ShotState;
 
 namespace {
 
-bool CircleTouchesBox(engine::Vector2 c, float r, const engine::Rect& box) {
-    float nx = std::clamp(c.x, box.x, box.x + box.width);
-    float ny = std::clamp(c.y, box.y, box.y + box.height);
-    float dx = c.x - nx, dy = c.y - ny;
-    return dx * dx + dy * dy <= r * r;
-}
-
-// The batsman's trigger as a world box, and the ball's radius.
-bool BatBox(const PlayerController& batsman, engine::Rect& box) {
-    const auto* bat = batsman.Get<engine::BoxCollider2D>();
-    if (!bat) return false;
-    const engine::Transform& bt = batsman.transform();
-    engine::Vector3 s = bt.lossyScale();
-    engine::Vector3 centre = bt.TransformPoint({bat->offset().x, bat->offset().y, 0});
-    float w = std::fabs(bat->size().x * s.x), h = std::fabs(bat->size().y * s.y);
-    box = {centre.x - w / 2, centre.y - h / 2, w, h};
-    return true;
-}
-
-float BallRadius(const Ball& ball) {
-    float radius = 0.1f;
-    if (const auto* circle = ball.Get<engine::CircleCollider2D>()) {
-        engine::Vector3 bs = ball.transform().lossyScale();
-        radius = std::fabs(circle->radius()) * std::max(std::fabs(bs.x), std::fabs(bs.y));
-    }
-    return radius;
-}
-
 // The ball's motion, frame by frame, as its own per-frame step makes it. Calls visit(from,
 // to) for each frame's move until visit returns true; the frame count then, or -1.
 template <class Visit>
@@ -211,28 +183,26 @@ void ScriptedBatsman::PickBatsman() {
 
 int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& batsman, float frameSeconds,
                                      int limit) {
-    engine::Rect box;
-    if (!BatBox(batsman, box)) return -1;
-    const float radius = BallRadius(ball);
+    const engine::Rect box = batsman.BatBox();
+    const float radius = ball.Radius();
     return FollowPath(ball, frameSeconds, limit, [&](engine::Vector3, engine::Vector3 to) {
-        return CircleTouchesBox({to.x, to.y}, radius, box);
+        return Ball::Touches({to.x, to.y}, radius, box);
     });
 }
 
 float ScriptedBatsman::SecondsToContact(const Ball& ball, const PlayerController& batsman) {
-    engine::Rect box;
-    if (!BatBox(batsman, box)) return -1;
-    const float radius = BallRadius(ball);
+    const engine::Rect box = batsman.BatBox();
+    const float radius = ball.Radius();
     constexpr float kFrame = 1.0f / 60.0f;
     float within = 0;  // share of the last frame's move before the first touch
     int k = FollowPath(ball, kFrame, 600, [&](engine::Vector3 from, engine::Vector3 to) {
-        if (!CircleTouchesBox({to.x, to.y}, radius, box)) return false;
+        if (!Ball::Touches({to.x, to.y}, radius, box)) return false;
         // Within the frame the ball moves in a straight line: find where it first touched.
         float lo = 0, hi = 1;
         for (int i = 0; i < 24; ++i) {
             float mid = (lo + hi) / 2;
             engine::Vector3 p = engine::Vector3::Lerp(from, to, mid);
-            (CircleTouchesBox({p.x, p.y}, radius, box) ? hi : lo) = mid;
+            (Ball::Touches({p.x, p.y}, radius, box) ? hi : lo) = mid;
         }
         within = hi;
         return true;

@@ -1,11 +1,13 @@
 #include "match/Ball.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "engine/Archive.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -87,6 +89,48 @@ void Ball::OnBowl() {
     ShowShadow(true);
     if (tweenShrinkBall) tweenShrinkBall->Begin();
     OnDelivery.Raise(ballTypeID, ballSpeedID);
+}
+
+float Ball::Radius() const {
+    const auto* circle = Get<engine::CircleCollider2D>();
+    if (!circle) return 0;
+    engine::Vector3 s = transform().lossyScale();
+    return std::fabs(circle->radius()) * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+bool Ball::Touches(engine::Vector2 c, float radius, const engine::Rect& box) {
+    float nx = std::clamp(c.x, box.x, box.x + box.width);
+    float ny = std::clamp(c.y, box.y, box.y + box.height);
+    float dx = c.x - nx, dy = c.y - ny;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+float Ball::SecondsTouching(const engine::Rect& box) const {
+    if (!isBowling || hasCollided || positionIndex < 1) return 0;
+    auto type = static_cast<std::size_t>(ballTypeID), speedId = static_cast<std::size_t>(ballSpeedID);
+    if (type >= ballType.size() || speedId >= ballSpeed.size()) return 0;
+    const auto& path = ballType[type].path;
+    const auto& speed = ballSpeed[speedId].speed;
+    auto i = static_cast<std::size_t>(positionIndex);
+    if (i >= path.size() || i >= speed.size() || speed[i] <= 0) return 0;
+    const engine::Vector3 at = transform().position();
+    const float r = Radius();
+    if (!Touches({at.x, at.y}, r, box)) return 0;
+    // Back along the leg it is on, as far as the leg's start: where did it first touch?
+    const engine::Vector3 from = i == 1 ? startPos : path[i - 1];
+    const float travelled = engine::Vector3::Distance(from, at);
+    if (travelled <= 0) return 0;
+    auto back = [&](float d) {
+        engine::Vector3 p = engine::Vector3::MoveTowards(at, from, d);
+        return Touches({p.x, p.y}, r, box);
+    };
+    if (back(travelled)) return travelled / speed[i];
+    float lo = 0, hi = travelled;  // touching at lo, not at hi
+    for (int k = 0; k < 24; ++k) {
+        float mid = (lo + hi) / 2;
+        (back(mid) ? lo : hi) = mid;
+    }
+    return lo / speed[i];
 }
 
 engine::Vector3 Ball::VectorFromAngle(float theta) {

@@ -58,6 +58,13 @@ public:
 
     void OnBowl();
     void SetBallDelivery();
+    // The ball's trigger radius in world units.
+    float Radius() const;
+    // Whether a ball at c touches the world box.
+    static bool Touches(engine::Vector2 c, float radius, const engine::Rect& box);
+    // Seconds the ball, moving along its path, has been touching the box by the end of its
+    // last move (0 when it is not moving or not touching): how long ago it got there.
+    float SecondsTouching(const engine::Rect& box) const;
     void resetBall();
     static engine::Vector3 VectorFromAngle(float theta);
 

@@ -1,9 +1,14 @@
 #include "match/PlayerController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Archive.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "match/AudioManager.h"
 #include "match/Ball.h"
@@ -44,6 +49,52 @@ engine::Routine PlayerController::RandomAngle(float waitForSeconds) {
 
 void PlayerController::Update() {
     if (angleMarket) angleMarket->transform().Rotate({0, 0, markerRotationSpeed * engine::Time::frameTime()});
+}
+
+void PlayerController::PhysicsStep() {
+    // Remember the swing, so that a contact seen just after it ended is still judged by it.
+    SwingTimes s;
+    if (SwingFromPose(s)) lastSwing_ = s;
+}
+
+engine::Rect PlayerController::BatBox() const {
+    const auto* bat = Get<engine::BoxCollider2D>();
+    if (!bat) return {};
+    const engine::Transform& t = transform();
+    engine::Vector3 s = t.lossyScale();
+    engine::Vector3 centre = t.TransformPoint({bat->offset().x, bat->offset().y, 0});
+    float w = std::fabs(bat->size().x * s.x), h = std::fabs(bat->size().y * s.y);
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
+}
+
+bool PlayerController::SwingFromPose(SwingTimes& out) const {
+    if (!animator || !animator->controller() || animator->layerCount() == 0) return false;
+    engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    if (info.name.empty() || info.IsName("Player-Idle")) return false;
+    const auto& layer = animator->controller()->layers[0];
+    int index = layer.FindState(info.name);
+    if (index < 0) return false;
+    const auto& state = layer.states[static_cast<std::size_t>(index)];
+    const float rate = std::max(info.speed, 0.0f) * std::max(animator->speed(), 0.0f);
+    if (!state.clip || rate <= 0) return false;
+    // Read at physics steps: the poses are those of the end of the last frame, and the clock
+    // has already moved on by this frame's time.
+    const double posed = engine::Time::time() - static_cast<double>(engine::Time::frameTime());
+    const double elapsed = static_cast<double>(info.normalizedTime * info.length / rate);
+    out.start = posed - elapsed;
+    out.end = out.start + static_cast<double>(state.clip->length / rate);
+    out.perfect = kNever;
+    for (const auto& e : state.clip->events)
+        if (e.functionName == "ToggleShot") {
+            out.perfect = out.start + static_cast<double>(e.time / rate);
+            break;
+        }
+    return true;
+}
+
+PlayerController::SwingTimes PlayerController::LastSwing() const {
+    SwingTimes s;
+    return SwingFromPose(s) ? s : lastSwing_;
 }
 
 float PlayerController::MarkerAngle() const {
@@ -88,11 +139,22 @@ void PlayerController::ChangeShotState(ShotState shotState) {
 void PlayerController::OnContact(engine::Collider2D& other) {
     if (other.sceneObject().layer() != static_cast<int>(LayerID::Ball)) return;
     if (Ball::HasCollided()) return;
-    if (!animator || animator->GetCurrentAnimatorStateInfo(0).IsName("Player-Idle")) return;
+    if (!animator) return;
+    // The contact is judged at the moment it happened, not at the physics step that reports
+    // it (steps and frames run at different rates): the bat meets the ball when the ball
+    // arrives during a swing, or when a swing starts with the ball already there.
+    const SwingTimes swing = LastSwing();
+    const double posed = engine::Time::time() - static_cast<double>(engine::Time::frameTime());
+    Ball* ball = other.sceneObject().Get<Ball>();
+    if (!ball) ball = Ball::_instance;
+    const double touched = posed - static_cast<double>(ball ? ball->SecondsTouching(BatBox()) : 0.0f);
+    const double contact = std::max(touched, swing.start);
+    if (contact > swing.end) return;  // no swing on when the ball came: not played
+    const bool perfect = swing.perfect <= contact;
     Ball::SetHitAngle(MarkerAngle());
     if (Ball::_instance && Ball::_instance->shadow) Ball::_instance->shadow->SetActive(false);
     Ball::SetHasCollided(true);
-    ChangeShotState(isPerfectShot ? ShotState::PerfectShot : ShotState::EarlyShot);
+    ChangeShotState(perfect ? ShotState::PerfectShot : ShotState::EarlyShot);
     if (splatAnimator && splatAnimator->sceneObject().IsActiveInScene()) splatAnimator->Play("Play");
     AudioManager::PlaySFX(PLAYSFX::BatNormalHit);
 }

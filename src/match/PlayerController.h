@@ -3,6 +3,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Math.h"
 
 namespace engine {
 class Animator;
@@ -36,6 +37,14 @@ public:
 
     // The marker's rotation about z, in [0, 360).
     float MarkerAngle() const;
+    // The batsman's trigger as a world box (empty without one).
+    engine::Rect BatBox() const;
+    // At a physics step: the swing being played, or the last one, in scaled time: when it
+    // started, reaches its perfect moment and ends. No swing yet: all three are -infinity.
+    struct SwingTimes {
+        double start, perfect, end;
+    };
+    SwingTimes LastSwing() const;
     // The swing value for a marker angle in [0, 360).
     static int AnimationIndexForAngle(float a);
 
@@ -44,11 +53,17 @@ public:
     void OnDisabled() override;
     void Start() override;
     void Update() override;
+    void PhysicsStep() override;
     void OnTriggerEnter(engine::Collider2D& other) override { OnContact(other); }
     void OnTriggerStay(engine::Collider2D& other) override { OnContact(other); }
 
 private:
     void OnContact(engine::Collider2D& other);
+    // The current swing from the animator's pose at the end of the last frame (read at a
+    // physics step); false when idle.
+    bool SwingFromPose(SwingTimes& out) const;
+    SwingTimes lastSwing_{-kNever, -kNever, -kNever};
+    static constexpr double kNever = 1e300;
     engine::Connection tapConnection_;
 };
 

@@ -133,6 +133,30 @@ TEST_F(PlayerControllerTest, ContactBeforeThePerfectMomentIsAnEarlyShot) {
     EXPECT_NEAR(p.y - (-0.2f), p.x / std::sqrt(3.0f), 0.15);
 }
 
+// Physics steps (50 a second) and frames (60) drift against each other; what the player's
+// tap earns must not depend on where in that cycle the ball was bowled.
+TEST_F(PlayerControllerTest, ThePerfectWindowDoesNotMoveWithThePhaseOfThePhysicsSteps) {
+    auto outcomes = [&](int phase) {
+        std::string row;
+        for (int tap = 12; tap <= 40; ++tap) {
+            ResetEngine();
+            Make(0, 10);
+            Frames(phase);
+            Deliver(static_cast<float>(tap) / 60);
+            row += shots_.empty() ? '-' : shots_[0] == vb::ShotState::PerfectShot ? 'P' : 'e';
+        }
+        return row;
+    };
+    const std::string first = outcomes(0);
+    // Too early (the swing is over), perfect, then late (met before the perfect moment).
+    EXPECT_NE(first.find('-'), std::string::npos) << first;
+    EXPECT_NE(first.find('P'), std::string::npos) << first;
+    EXPECT_NE(first.find('e'), std::string::npos) << first;
+    EXPECT_LT(first.find('P'), first.find('e')) << first;
+    for (int phase = 1; phase < 6; ++phase)  // the six frames of a step cycle
+        EXPECT_EQ(outcomes(phase), first) << "phase " << phase;
+}
+
 TEST_F(PlayerControllerTest, ContactAfterThePerfectMomentIsAPerfectShot) {
     Make(0, 10);
     Deliver(0.4f);
