@@ -1,5 +1,7 @@
 #include "MatchFixture.h"
 
+#include <cmath>
+
 #include <unistd.h>
 #include <atomic>
 
@@ -112,6 +114,14 @@ void MatchFixture::Build(const std::function<void()>& build) {
     engine::SceneBatch batch;
     build();
     batch.End();
+}
+
+engine::Rect MatchFixture::WorldBox(const engine::BoxCollider2D& c) {
+    const engine::Transform& t = c.transform();
+    Vector3 s = t.lossyScale();
+    Vector3 centre = t.TransformPoint({c.offset().x, c.offset().y, 0});
+    float w = std::fabs(c.size().x * s.x), h = std::fabs(c.size().y * s.y);
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
 }
 
 int MatchFixture::FramesUntil(const std::function<bool()>& done, int limit) {

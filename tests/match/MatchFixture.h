@@ -13,6 +13,7 @@
 
 namespace engine {
 class Animator;
+class BoxCollider2D;
 class SceneObject;
 class SpriteRenderer;
 }  // namespace engine
@@ -75,6 +76,9 @@ protected:
     engine::NullAudioBackend* audio_ = nullptr;
     // A bridge placed without its start sequence, for the continued-innings flag.
     Velloran::VexaBridge* AddBridge(bool continuedGame);
+
+    // The world rectangle of a box trigger (its objects are not rotated).
+    static engine::Rect WorldBox(const engine::BoxCollider2D& c);
 
     // Frames run until done holds (0 when it already does), or -1 after limit frames.
     static int FramesUntil(const std::function<bool()>& done, int limit = 600);

@@ -36,15 +36,6 @@ namespace {
 
 using engine::Vector3;
 
-// The world rectangle of a box trigger (its objects are not rotated).
-engine::Rect WorldBox(const engine::BoxCollider2D& c) {
-    const engine::Transform& t = c.transform();
-    Vector3 s = t.lossyScale();
-    Vector3 centre = t.TransformPoint({c.offset().x, c.offset().y, 0});
-    float w = std::fabs(c.size().x * s.x), h = std::fabs(c.size().y * s.y);
-    return {centre.x - w / 2, centre.y - h / 2, w, h};
-}
-
 class GameSceneTest : public MatchFixture {
 protected:
     void SetUp() override {

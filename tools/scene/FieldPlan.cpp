@@ -183,6 +183,22 @@ std::vector<std::string> CheckField(const FieldPlan& plan) {
             problem(path.name + ": the pitch point and the last point coincide");
     }
 
+    // Every part of the field is in play: each scoring zone takes its share of perfect shots,
+    // and every fielder, boundary and the out boundary is met by some shot.
+    for (const ZoneShare& s : Shares(plan)) {
+        char buf[160];
+        if (s.kind == ZoneKind::Score && s.perfect < kLeastScoringShare) {
+            std::snprintf(buf, sizeof buf, "%s takes %.1f%% of perfect shots; it needs %.0f%%",
+                          s.label.c_str(), static_cast<double>(s.perfect * 100),
+                          static_cast<double>(kLeastScoringShare * 100));
+            problem(buf);
+        }
+        bool inPlay =
+            s.kind == ZoneKind::Fielder || s.kind == ZoneKind::Boundary || s.kind == ZoneKind::OutBoundary;
+        if (inPlay && s.perfect + s.early <= 0)
+            problem(s.label + " (" + KindName(s.kind) + ") is never reached");
+    }
+
     std::vector<P2> contacts = ContactPoints(plan);
     if (contacts.empty()) problem("no contact points");
     for (P2 c : contacts)
@@ -202,6 +218,25 @@ std::vector<std::string> CheckField(const FieldPlan& plan) {
             }
         }
     return problems;
+}
+
+std::vector<ZoneShare> Shares(const FieldPlan& plan) {
+    std::vector<ZoneShare> out;
+    for (const Zone& z : plan.zones) out.push_back({z.label, z.kind, 0, 0});
+    std::vector<P2> contacts = ContactPoints(plan);
+    if (contacts.empty()) return out;
+    constexpr int kSteps = 1440;
+    const float each = 1.0f / kSteps;
+    for (int step = 0; step < kSteps; ++step) {
+        float a = static_cast<float>(step) * 360.0f / kSteps;
+        for (bool perfect : {false, true}) {
+            const Zone* z = FirstHit(plan, contacts[0], a, perfect);
+            if (!z) continue;
+            ZoneShare& s = out[static_cast<std::size_t>(z - plan.zones.data())];
+            (perfect ? s.perfect : s.early) += each;
+        }
+    }
+    return out;
 }
 
 std::string OutcomeTable(const FieldPlan& plan) {

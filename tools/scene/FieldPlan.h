@@ -70,4 +70,15 @@ std::vector<std::string> CheckField(const FieldPlan& plan);
 // What a struck ball meets first, direction by direction, for early and perfect shots.
 std::string OutcomeTable(const FieldPlan& plan);
 
+// The share of hit directions (the marker sweeps every direction alike) in which a struck ball
+// first meets each zone, for perfect and for early shots, from the first contact point.
+struct ZoneShare {
+    std::string label;
+    ZoneKind kind = ZoneKind::Score;
+    float perfect = 0, early = 0;
+};
+std::vector<ZoneShare> Shares(const FieldPlan& plan);
+// Every scoring zone takes at least this share of perfect shots.
+inline constexpr float kLeastScoringShare = 0.02f;
+
 }  // namespace scenetool

@@ -30,8 +30,10 @@ constexpr int kAnchorMiddleCenter = 4;
 constexpr int kFontBold = 1;
 
 // Where the bat meets the ball, and the marker that sets the direction.
-constexpr float kMarkerSpeed = 45;           // degrees per second
-constexpr float kMarkerStartAngle = 202.5f;  // sweeps -112.5 .. 112.5 after the first turn
+// The marker turns one way for 6 s, then back and forth every 5 s: at 72 degrees a second each
+// 5 s leg is one whole turn, so every direction comes round, each as often as any other.
+constexpr float kMarkerSpeed = 72;  // degrees per second
+constexpr float kMarkerStartAngle = 0;
 constexpr float kHitBallSpeed = 6;
 
 void Layered(SceneBuilder& s, int id, int layer) {
@@ -260,7 +262,7 @@ bool MakeGamePlan(const std::map<std::string, Placement>& layout, GamePlan& plan
     };
     const Spot fielders[] = {
         {"mid-off", "Fielder (mid-off)", 0, 0}, {"mid-on", "Fielder (mid-on)", 0, 0},
-        {"long-off", nullptr, 4.9f, 2.3f},      {"long-on", nullptr, -4.8f, 2.3f},
+        {"long-off", nullptr, 4.6f, 1.8f},      {"long-on", nullptr, -4.5f, 1.8f},
         {"cover", "Fielder (cover)", 0, 0},     {"mid-wicket", "Fielder (mid-wicket)", 0, 0},
         {"point", "Fielder (point)", 0, 0},     {"square leg", "Fielder (square leg)", 0, 0},
         {"third man", nullptr, 6.9f, -3.99f},   {"fine leg", "Fielder (fine leg)", 0, 0}};
@@ -288,13 +290,13 @@ bool MakeGamePlan(const std::map<std::string, Placement>& layout, GamePlan& plan
         float x, y, w, h;  // the off-side patch; the leg side's mirrors it about the bat
         int runs;
     };
-    const Patch patches[] = {{"Zone 1 Cover", "Zone 1 Mid-wicket", 1.45f, 1.0f, 0.55f, 0.4f, 1},
+    const Patch patches[] = {{"Zone 1 Cover", "Zone 1 Mid-wicket", 1.0f, 1.05f, 0.45f, 0.4f, 1},
                              {"Zone 2 Straight Off", "Zone 2 Straight On", 0.75f, 2.72f, 0.7f, 0.32f, 2},
-                             {"Zone 4 Long-off", "Zone 4 Long-on", 3.6f, 2.72f, 0.8f, 0.32f, 4},
-                             {"Zone 6 Long-off", "Zone 6 Long-on", 6.6f, 2.72f, 0.9f, 0.32f, 6},
-                             {"Zone 2 Extra Cover", "Zone 2 Wide Mid-on", 4.04f, 0.9f, 0.8f, 0.42f, 2},
-                             {"Zone 3 Deep Point", "Zone 3 Deep Square", 7.2f, -0.2f, 0.9f, 0.5f, 3},
-                             {"Zone 3 Sweeper", "Zone 3 Cow Corner", 10.3f, 1.15f, 0.8f, 0.5f, 3},
+                             {"Zone 4 Long-off", "Zone 4 Long-on", 3.2f, 2.72f, 1.9f, 0.32f, 4},
+                             {"Zone 6 Long-off", "Zone 6 Long-on", 5.825f, 2.72f, 2.55f, 0.32f, 6},
+                             {"Zone 2 Extra Cover", "Zone 2 Wide Mid-on", 4.3f, 1.13f, 0.7f, 0.3f, 2},
+                             {"Zone 3 Deep Point", "Zone 3 Deep Square", 6.9f, -0.3f, 0.9f, 1.0f, 3},
+                             {"Zone 3 Sweeper", "Zone 3 Cow Corner", 10.3f, 1.55f, 0.8f, 1.9f, 3},
                              {"Zone 2 Backward Point", "Zone 2 Backward Square", 4.9f, -2.3f, 0.9f, 0.5f, 2},
                              {"Zone 1 Third Man", "Zone 1 Fine Leg", 2.4f, -2.8f, 0.8f, 0.5f, 1}};
     const float axis = atBat.x;

@@ -106,7 +106,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bastrow-make-scene: %s\n", error.c_str());
         return 1;
     }
-    if (table) std::fputs(scenetool::OutcomeTable(plan.field).c_str(), stdout);
+    if (table) {
+        std::fputs(scenetool::OutcomeTable(plan.field).c_str(), stdout);
+        for (const auto& z : scenetool::Shares(plan.field))
+            if (z.perfect + z.early > 0)
+                std::printf("  %-24s %5.1f%% of perfect, %5.1f%% of early shots\n", z.label.c_str(),
+                            static_cast<double>(z.perfect * 100), static_cast<double>(z.early * 100));
+    }
     auto problems = scenetool::CheckField(plan.field);
     for (const auto& p : problems) std::fprintf(stderr, "bastrow-make-scene: %s\n", p.c_str());
     if (!problems.empty()) return 1;
