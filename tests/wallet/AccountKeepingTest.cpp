@@ -23,6 +23,7 @@ protected:
             Zindles::OnAccountChanged.Subscribe([this](Zindles::AccountChange c) { changes.push_back(c); });
     }
     void TearDown() override {
+        Services().SetRotateRefreshTokens(false);
         Zindles::OnAccountChanged.Unsubscribe(changes_);
         WalletFixture::TearDown();
     }
@@ -163,6 +164,66 @@ TEST_F(AccountKeepingTest, ARefusedRefreshTokenEndsTheUsersSessionAndTellsSo) {
     EXPECT_EQ(details.error, "401 Unauthorized");
     EXPECT_EQ(Stored(Constants::REFRESH_TOKEN_KEY), "");
     EXPECT_EQ(changes, (std::vector<Zindles::AccountChange>{Zindles::AccountChange::UserSessionEnded}));
+}
+
+TEST_F(AccountKeepingTest, ARotatingServiceKeepsTheUserSignedInAtStartAndAfter) {
+    Services().SetRotateRefreshTokens(true);
+    SignInAsUser(DevServices::kAda);
+    changes.clear();
+    const std::string first = Stored(Constants::REFRESH_TOKEN_KEY);
+    for (int start = 0; start < 2; ++start) {
+        // A start: the stored user, no access token, the start's calls all at once.
+        Z().Authorize(nullptr, nullptr);
+        sent.clear();
+        Answers details, accounts, balance;
+        Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
+        Z().GetAccounts(accounts.Ignoring<Zindles::AccountList>(), accounts.Failure());
+        Z().GetAccountBalance(balance.Ignoring<Zindles::BalancePtr>(), balance.Failure());
+        ASSERT_TRUE(RunUntil([&] { return details.Total() && accounts.Total() && balance.Total(); }));
+        Settle();
+        EXPECT_EQ(details.successes + accounts.successes + balance.successes, 3)
+            << details.error << accounts.error << balance.error;
+        EXPECT_EQ(SentTo("/v1/oauth/token").size(), 1u);
+        EXPECT_NE(Stored(Constants::REFRESH_TOKEN_KEY), "");
+    }
+    // Each refresh handed over the next token, and the client kept it.
+    EXPECT_NE(Stored(Constants::REFRESH_TOKEN_KEY), first);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(AccountKeepingTest, ErrorsAreToldByStatusWhateverTheReasonPhrase) {
+    SignInAsUser(DevServices::kAda);
+    // A transfer refused as "401 Token expired" refreshes the token and goes on.
+    DevServices::Fault expired;
+    expired.route = "/v1/requests";
+    expired.kind = "status";
+    expired.status = 401;
+    expired.reason = "Token expired";
+    Services().Add(expired);
+    onPage = [this](const std::string& url) -> std::optional<std::string> {
+        if (url.find("/requests/") == std::string::npos) return std::nullopt;
+        return Browser().OnTransferPage(url, "approve", DevServices::kAda);
+    };
+    sent.clear();
+    Answers paid;
+    Z().CreateTransfer(
+        std::make_shared<TransferAPIRequest>(10, "Extra Life", paid.TextSuccess(), paid.Failure()));
+    ExpectOneAnswer(paid);
+    EXPECT_EQ(paid.successes, 1) << paid.error;
+    EXPECT_EQ(SentTo("/v1/oauth/token").size(), 1u);
+    EXPECT_EQ(SentTo("/v1/requests").size(), 2u);
+
+    // A refresh refused as "401 Token expired" ends the user's session; the caller hears the
+    // texts it knows.
+    Services().Expire({"access"});
+    expired.route = "/v1/oauth/token";
+    Services().Add(expired);
+    Answers details;
+    Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
+    ExpectOneAnswer(details);
+    EXPECT_EQ(details.error, "401 Unauthorized");
+    EXPECT_EQ(Stored(Constants::REFRESH_TOKEN_KEY), "");
+    EXPECT_EQ(changes.back(), Zindles::AccountChange::UserSessionEnded);
 }
 
 }  // namespace

@@ -148,6 +148,40 @@ void DevServices::AddFault(const std::string& route, const std::string& kind, in
     Json(http_->Post("/test-control/faults", body.dump(), "application/json"), "add fault");
 }
 
+void DevServices::Add(const Fault& f) {
+    nlohmann::json body = {{"route", f.route}, {"kind", f.kind}, {"count", f.count}, {"phase", f.phase}};
+    if (f.status) body["status"] = f.status;
+    if (f.delayMs) body["delayMs"] = f.delayMs;
+    if (!f.reason.empty()) body["reason"] = f.reason;
+    if (!f.method.empty()) body["method"] = f.method;
+    Json(http_->Post("/test-control/faults", body.dump(), "application/json"), "add fault");
+}
+
+std::vector<std::string> DevServices::RequestsSeen(const std::string& route) {
+    nlohmann::json log = Json(http_->Get("/test-control/requests-log?route=" + route), "requests log");
+    std::vector<std::string> out;
+    for (const auto& e : log["requests"])
+        out.push_back(e["method"].get<std::string>() + " " + e["path"].get<std::string>());
+    return out;
+}
+
+void DevServices::ClearRequestsSeen() {
+    Json(http_->Delete("/test-control/requests-log"), "clear requests log");
+}
+
+void DevServices::SetRotateRefreshTokens(bool rotate) {
+    nlohmann::json body = {{"rotateRefreshTokens", rotate}};
+    Json(http_->Post("/test-control/settings", body.dump(), "application/json"), "settings");
+}
+
+std::vector<std::map<std::string, std::string>> DevServices::Ledger() {
+    nlohmann::json all = Json(http_->Get("/test-control/ledger"), "ledger");
+    const nlohmann::json& entries = all.is_array() ? all : all["entries"];
+    std::vector<std::map<std::string, std::string>> out;
+    for (const auto& e : entries) out.push_back(Flat(e));
+    return out;
+}
+
 void DevServices::ClearFaults() {
     Json(http_->Delete("/test-control/faults"), "clear faults");
 }

@@ -38,7 +38,27 @@ public:
     // next `count` calls of the route; body (JSON text) replaces a status reply's body.
     void AddFault(const std::string& route, const std::string& kind, int status = 0, int count = 1,
                   int delayMs = 0, std::optional<std::string> body = std::nullopt);
+    // The same with every field a rule has: phase "before" (the call does nothing) or "after" (it
+    // is processed, then its reply is replaced), the status line's reason phrase, the method.
+    struct Fault {
+        std::string route;
+        std::string kind;
+        std::string phase = "before";
+        int status = 0;
+        int count = 1;
+        int delayMs = 0;
+        std::string reason;
+        std::string method;
+    };
+    void Add(const Fault& fault);
     void ClearFaults();
+    // Requests the service saw on the wire ("POST /v1/requests"), of paths under route ("/v1/**").
+    std::vector<std::string> RequestsSeen(const std::string& route = "/v1/**");
+    void ClearRequestsSeen();
+    // Each refresh answers a new refresh token and ends the old one (reuse ends them all).
+    void SetRotateRefreshTokens(bool rotate);
+    // Every movement of Zindles: {kind, from, to, amount, ...} (JSON text values).
+    std::vector<std::map<std::string, std::string>> Ledger();
     // Every account as {address, zindles, rewardAmount, userId, email, isGuest} (JSON text values).
     std::vector<std::map<std::string, std::string>> Accounts();
     std::map<std::string, std::string> AccountOf(const std::string& email);
