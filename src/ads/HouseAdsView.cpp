@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/render/Sprite.h"
@@ -54,12 +55,22 @@ HouseAdsView& HouseAdsView::Get() {
     return *view;
 }
 
-void HouseAdsView::Build() {
-    SceneObject& root = sceneObject();
-    auto* canvas = root.AddComponent<engine::ui::Canvas>();
-    canvas->SetSortingOrder(kSortingOrder);
+engine::ui::Canvas* HouseAdsView::AddCanvas(const char* name, int sortingOrder) {
+    SceneObject* go = SceneObject::Create(name, &transform());
+    auto* canvas = go->AddComponent<engine::ui::Canvas>();
+    canvas->SetSortingOrder(sortingOrder);
+    return canvas;
+}
 
-    banner_ = Element(root, "Banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {320, 50});
+void HouseAdsView::Build() {
+    // The banner is sized like the menu it sits on, and modal shades cover it.
+    engine::ui::Canvas* bannerCanvas = AddCanvas("Banner Canvas", kBannerSortingOrder);
+    bannerCanvas->SetScaleMode(engine::ui::Canvas::ScaleMode::Expand);
+    bannerCanvas->SetPortraitReferenceResolution({720, 1280});
+    SceneObject& bannerRoot = bannerCanvas->sceneObject();
+    SceneObject& root = AddCanvas("Full Screen Canvas", kSortingOrder)->sceneObject();
+
+    banner_ = Element(bannerRoot, "Banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {320, 50});
     bannerImage_ = banner_->AddComponent<engine::ui::Image>();
     bannerButton_ = banner_->AddComponent<engine::ui::Button>();
     bannerButton_->onClick().AddListener([this] { Run(bannerClick_); });
@@ -150,6 +161,11 @@ void HouseAdsView::ShowCountdown() {
 }
 
 void HouseAdsView::Update() {
+    // The back key does what the close control does.
+    if (IsFullScreenShown() && engine::Input::backPressed()) {
+        Run(content_.onClose);
+        return;
+    }
     if (!counting_) return;
     // Real time: a paused game does not stop the advertisement.
     countdown_ -= engine::Time::unscaledFrameTime();

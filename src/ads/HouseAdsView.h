@@ -1,9 +1,9 @@
 #pragma once
-// The house ads on screen: a canvas over everything else, kept across scene loads, with the
-// banner at the bottom (or top) centre and a full-screen panel for interstitial and rewarded
-// advertisements: the creative, an "Ad" mark, a close control and, for a rewarded one, the
-// countdown to its reward. Sizes are canvas units, so the banner scales with the game's UI.
-// One banner and one full-screen advertisement at a time; each belongs to an owner token.
+// The house ads on screen, kept across scene loads: the banner at the bottom (or top) centre,
+// on a canvas over the menus and under their popups, and, over everything else, a full-screen
+// panel for interstitial and rewarded advertisements: the creative, an "Ad" mark, a close
+// control and, for a rewarded one, the countdown to its reward. Sizes are canvas units, so the banner scales
+// with the game's UI. One banner and one full-screen advertisement at a time; each belongs to an owner token.
 #include <functional>
 #include <string>
 
@@ -13,6 +13,7 @@
 
 namespace engine::ui {
 class Button;
+class Canvas;
 class Image;
 class Text;
 }  // namespace engine::ui
@@ -57,8 +58,10 @@ public:
     engine::ui::Text* countdownText() const { return countdownText_; }
     engine::ui::Image* bannerImage() const { return bannerImage_; }
 
-    // Sorting order of the canvas: above every screen of the game.
+    // Sorting order of the full-screen advertisements: above every screen of the game.
     static constexpr int kSortingOrder = 30000;
+    // The banner's: over the menus (10), under every popup and modal shade (100 and up).
+    static constexpr int kBannerSortingOrder = 50;
 
     ~HouseAdsView() override;
     void Update() override;
@@ -66,6 +69,7 @@ public:
 
 private:
     void Build();
+    engine::ui::Canvas* AddCanvas(const char* name, int sortingOrder);
     void ShowCountdown();
     void Run(const Action& action) const;
 

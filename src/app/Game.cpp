@@ -50,9 +50,18 @@ int RunGame(const Options& o) {
     LoadConfiguration(o);
     auto start = std::chrono::steady_clock::now();
     // A windowed game is the one the desktop's links reach; headless runs stay out of it.
-    if (!o.headless && !BeginDesktopLaunch(o.url)) {
-        std::cout << "bastrow: the link went to the game that is already running\n";
-        return 0;
+    if (!o.headless) {
+        switch (BeginDesktopLaunch(o.url)) {
+            case DesktopLaunch::HandedOver:
+                std::cout << "bastrow: the link went to the game that is already running\n";
+                return 0;
+            case DesktopLaunch::Refused:
+                std::cerr << "bastrow: the game is already running and did not take the link (it is not "
+                             "one of the game's own)\n";
+                return 2;
+            case DesktopLaunch::Start:
+                break;
+        }
     }
 
     RegisterGameContent();

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/DesktopLaunch.h"
 #include "app/ScriptedBatsman.h"
 #include "app/WebViewPlacement.h"
 #include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -44,6 +46,9 @@ void MatchRunner::OpenBackends() {
         options_.headless = true;
         return;
     }
+    // Below this the menus' smallest captions stop being readable.
+    window_->SetMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
+    window_->SetIcon(engine::Assets::Path(kIconAsset));
     window_->InstallHooks();
     pages_ = std::make_unique<WebViewPlacement>(window_->handle());
     // Opening the sound device can take over 100 ms (ALSA probing for a card that is not

@@ -22,6 +22,8 @@ public:
     // for the next ball before the run counts as stalled.
     static constexpr long kMaxInningsFrames = 60L * 60 * 30;
     static constexpr long kStallFrames = 60L * 60;
+    // The window's smallest size, for either shape.
+    static constexpr int kMinimumWindowWidth = 600, kMinimumWindowHeight = 600;
 
     explicit MatchRunner(const Options& options);
     ~MatchRunner();

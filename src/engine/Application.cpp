@@ -38,6 +38,7 @@ struct State {
     double fixedAccumulator = 0;
     std::string identifier = "com.velloran.bastrow";
     std::function<void(const std::string&)> opener;
+    std::function<void()> raiser;
 };
 
 State& S() {
@@ -183,6 +184,14 @@ bool Application::OpenURL(const std::string& url) {
     if (!S().opener) return DefaultOpener(url);
     S().opener(url);
     return true;
+}
+
+void Application::RaiseWindow() {
+    if (S().raiser) S().raiser();
+}
+
+void Application::SetWindowRaiser(std::function<void()> raiser) {
+    S().raiser = std::move(raiser);
 }
 
 void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {

@@ -45,6 +45,11 @@ public:
     // Stable per machine and per application: a keyed hash of the machine id.
     static std::string deviceUniqueIdentifier();
 
+    // Brings the game's window to the front (a link handed to the game while it is behind
+    // other windows); the window backend sets how.
+    static void RaiseWindow();
+    static void SetWindowRaiser(std::function<void()> raiser);
+
     static bool isFocused();
     static void SetFocused(bool focused);  // raises focusChanged on change
     static inline Event<bool> focusChanged;

@@ -108,6 +108,8 @@ void MenuManager::ContinueFailed() {
 }
 
 void MenuManager::PauseGame() {
+    // Nothing moves while the batsman is chosen, and the pause panel would cover the choice.
+    if (characterSelectionPanel && characterSelectionPanel->sceneObject().IsActiveInScene()) return;
     GameManager::ChangeGameState(GameManager::GameState::Paused);
 }
 

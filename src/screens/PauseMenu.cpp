@@ -9,6 +9,7 @@
 #include "engine/ui/Navigation.h"
 #include "match/DataManager.h"
 #include "match/GameManager.h"
+#include "screens/ResumeCountIn.h"
 
 namespace Velloran::Bastrow {
 
@@ -16,6 +17,7 @@ void PauseMenu::Serialize(engine::Archive& a) {
     a.Field("resumeButton", resumeButton);
     a.Field("exitButton", exitButton);
     a.Field("pausePanel", pausePanel);
+    a.Field("countIn", countIn);
 }
 
 void PauseMenu::OnEnabled() {
@@ -29,8 +31,13 @@ void PauseMenu::OnDisabled() {
 }
 
 void PauseMenu::ResumeGame() {
-    GameManager::ResumeGame();
     if (pausePanel) pausePanel->sceneObject().SetActive(false);
+    // A ball must not arrive the moment the panel goes: the player is counted back in first.
+    if (countIn && !countIn->IsDestroyed()) {
+        countIn->Begin();
+        return;
+    }
+    GameManager::ResumeGame();
 }
 
 void PauseMenu::ExitGame() {

@@ -8,6 +8,8 @@ class Image;
 
 namespace Velloran::Bastrow {
 
+class ResumeCountIn;
+
 // The pause panel: resumes the match or leaves it for the main menu.
 class PauseMenu : public engine::Component {
 public:
@@ -15,6 +17,8 @@ public:
     engine::ui::Button* resumeButton = nullptr;
     engine::ui::Button* exitButton = nullptr;
     engine::ui::Image* pausePanel = nullptr;
+    // Counts the player back in before play resumes; without one play resumes at once.
+    ResumeCountIn* countIn = nullptr;
 
     void ResumeGame();
     // The exit button: time runs again, the carried score is dropped, back to the main menu.

@@ -9,6 +9,7 @@
 #include "screens/PagedHelpPanel.h"
 #include "screens/PauseMenu.h"
 #include "screens/PauseOnFocusLoss.h"
+#include "screens/ResumeCountIn.h"
 #include "screens/TutorialPanel.h"
 
 namespace Velloran::Bastrow {
@@ -24,6 +25,7 @@ void RegisterScreenComponents() {
                                                    &MenuManager::ContinueFailed);
     ComponentRegistry::RegisterMethod<MenuManager>("MenuManager", "PauseGame", &MenuManager::PauseGame);
     ComponentRegistry::Register<PauseMenu>("PauseMenu");
+    ComponentRegistry::Register<ResumeCountIn>("ResumeCountIn");
     ComponentRegistry::RegisterMethod<PauseMenu>("PauseMenu", "ResumeGame", &PauseMenu::ResumeGame);
     ComponentRegistry::RegisterMethod<PauseMenu>("PauseMenu", "ExitGame", &PauseMenu::ExitGame);
     ComponentRegistry::Register<CharacterSelectionPanel>("CharacterSelectionPanel");

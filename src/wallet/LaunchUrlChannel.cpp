@@ -88,21 +88,27 @@ std::string LaunchUrlChannel::SocketPath(std::string_view identifier) {
 
 bool LaunchUrlChannel::HandOver(const std::string& path, const std::string& url, std::string& error,
                                 std::chrono::milliseconds timeout) {
+    return HandOverTo(path, url, error, timeout) == HandOverResult::Taken;
+}
+
+LaunchUrlChannel::HandOverResult LaunchUrlChannel::HandOverTo(const std::string& path, const std::string& url,
+                                                              std::string& error,
+                                                              std::chrono::milliseconds timeout) {
     sockaddr_un address;
     if (!MakeAddress(path, address)) {
         error = "no socket path";
-        return false;
+        return HandOverResult::NoGame;
     }
     const int fd = NewSocket();
     if (fd < 0) {
         error = std::strerror(errno);
-        return false;
+        return HandOverResult::NoGame;
     }
     timeval tv{static_cast<time_t>(timeout.count() / 1000),
                static_cast<suseconds_t>((timeout.count() % 1000) * 1000)};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    bool ok = false;
+    HandOverResult result = HandOverResult::NoGame;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         error = std::string("no running game: ") + std::strerror(errno);
     } else if (!SameUser(fd)) {
@@ -122,11 +128,20 @@ bool LaunchUrlChannel::HandOver(const std::string& path, const std::string& url,
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
-        ok = rest.empty() && std::string_view(reply, got) == "OK\n";
-        if (!ok) error = rest.empty() ? "the running game refused the URL" : "the URL could not be sent";
+        const std::string_view answer(reply, got);
+        if (rest.empty() && answer == "OK\n") {
+            result = HandOverResult::Taken;
+        } else if (rest.empty() && answer == "NO\n") {
+            result = HandOverResult::Refused;
+            error = "the running game refused the URL";
+        } else {
+            // A game that listens but does not answer is still running: it is not our turn.
+            result = HandOverResult::Refused;
+            error = "the URL could not be handed to the running game";
+        }
     }
     ::close(fd);
-    return ok;
+    return result;
 }
 
 LaunchUrlChannel::LaunchUrlChannel() = default;
@@ -250,15 +265,27 @@ void LaunchUrlChannel::Close() {
 
 void LaunchUrlChannel::Deliver(const std::string& url) {
     LaunchUrl::Store(url);
-    // Otherwise the client takes it when the game regains focus.
-    if (engine::Application::isFocused() && Zindles::Instance) Zindles::Instance->OnApplicationFocus(true);
+    // Otherwise the client takes it when the game regains focus, which raising the window asks for.
+    if (!engine::Application::isFocused()) {
+        engine::Application::RaiseWindow();
+        return;
+    }
+    if (Zindles::Instance) Zindles::Instance->OnApplicationFocus(true);
 }
 
 LaunchUrlChannel::Role LaunchUrlChannel::BeginSingleInstance(const std::optional<std::string>& launchUrl) {
     const std::string path = SocketPath(engine::Application::identifier());
     if (launchUrl && !path.empty()) {
         std::string error;
-        if (HandOver(path, *launchUrl, error)) return Role::HandedOver;
+        switch (HandOverTo(path, *launchUrl, error)) {
+            case HandOverResult::Taken:
+                return Role::HandedOver;
+            case HandOverResult::Refused:
+                engine::Log::Warning("The running game did not take the launch URL: " + error);
+                return Role::Refused;
+            case HandOverResult::NoGame:
+                break;
+        }
     }
     if (launchUrl) {
         if (IsOwnLaunchUrl(*launchUrl)) {

@@ -17,15 +17,17 @@ public:
     static constexpr std::size_t kMaxUrlBytes = 8192;
 
     // What the game's main() calls first, with the URL it was started with, if any.
-    // HandedOver: a running game took the URL; this process should exit. Primary: this process
-    // is the game (any launch URL is stored, and it listens for later ones; a frame hook
-    // delivers them).
-    enum class Role { Primary, HandedOver };
+    // HandedOver: a running game took the URL; this process should exit. Refused: a running
+    // game turned the URL down (not the game's own); this process should exit too, rather than
+    // start a second game on the same data. Primary: this process is the game (any launch URL
+    // is stored, and it listens for later ones; a frame hook delivers them).
+    enum class Role { Primary, HandedOver, Refused };
     static Role BeginSingleInstance(const std::optional<std::string>& launchUrl);
     // Stops listening and removes the frame hook.
     static void EndSingleInstance();
 
-    // Keeps url for the wallet client and lets it process the URL at once when the game has focus.
+    // Keeps url for the wallet client and lets it process the URL at once when the game has
+    // focus; otherwise the game raises its window so that the player comes back to it.
     static void Deliver(const std::string& url);
 
     // $XDG_RUNTIME_DIR/<identifier>.launch; "" when the runtime folder is unset or not absolute,
@@ -33,7 +35,11 @@ public:
     static std::string SocketPath(std::string_view identifier);
 
     // Sends url to the game listening at path and waits (up to the time-out) for its answer.
-    // False with the reason in error when nobody listens there or it refused the URL.
+    // Anything but Taken comes with the reason in error.
+    enum class HandOverResult { Taken, Refused, NoGame };
+    static HandOverResult HandOverTo(const std::string& path, const std::string& url, std::string& error,
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    // HandOverTo(...) == Taken.
     static bool HandOver(const std::string& path, const std::string& url, std::string& error,
                          std::chrono::milliseconds timeout = std::chrono::seconds(2));
 

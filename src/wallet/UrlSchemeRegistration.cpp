@@ -99,7 +99,7 @@ std::string UrlSchemeRegistration::DesktopFileName(std::string_view identifier) 
 }
 
 std::string UrlSchemeRegistration::DesktopEntry(std::string_view identifier, std::string_view displayName,
-                                                const fs::path& executable) {
+                                                const fs::path& executable, const fs::path& icon) {
     std::string name(displayName);
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
@@ -111,6 +111,11 @@ std::string UrlSchemeRegistration::DesktopEntry(std::string_view identifier, std
         << "Terminal=false\n"
         << "NoDisplay=true\n"
         << "MimeType=x-scheme-handler/" << Lower(identifier) << ";\n";
+    if (icon.is_absolute() && !HasControlCharacters(icon.string())) {
+        std::string value;
+        for (char c : icon.string()) value += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        out << "Icon=" << value << "\n";
+    }
     return out.str();
 }
 
@@ -153,7 +158,7 @@ std::string UrlSchemeRegistration::WithDefaultHandler(std::string_view mimeapps,
 }
 
 bool UrlSchemeRegistration::Register(std::string_view identifier, std::string_view displayName,
-                                     const fs::path& executable, std::string& error) {
+                                     const fs::path& executable, const fs::path& icon, std::string& error) {
     const std::string file = DesktopFileName(identifier);
     if (file.empty()) {
         error = "the application identifier cannot name a URL scheme handler";
@@ -169,8 +174,8 @@ bool UrlSchemeRegistration::Register(std::string_view identifier, std::string_vi
         error = "no home folder to register in";
         return false;
     }
-    if (!WriteFileAtomically(data / "applications" / file, DesktopEntry(identifier, displayName, executable),
-                             error))
+    if (!WriteFileAtomically(data / "applications" / file,
+                             DesktopEntry(identifier, displayName, executable, icon), error))
         return false;
 
     const fs::path mimeapps = config / "mimeapps.list";

@@ -14,9 +14,11 @@ public:
     // file name (letters, digits, ".", "-", "_", starting with a letter).
     static std::string DesktopFileName(std::string_view identifier);
 
-    // The desktop entry's text. The executable is quoted for the Exec key.
+    // The desktop entry's text. The executable is quoted for the Exec key; an icon (an absolute
+    // path to a picture) becomes the Icon key.
     static std::string DesktopEntry(std::string_view identifier, std::string_view displayName,
-                                    const std::filesystem::path& executable);
+                                    const std::filesystem::path& executable,
+                                    const std::filesystem::path& icon = {});
 
     // mimeapps.list text with mimeType's default set to desktopFile in [Default Applications];
     // every other line is kept.
@@ -27,7 +29,8 @@ public:
     // and the default into $XDG_CONFIG_HOME/mimeapps.list (default ~/.config). Each file is
     // replaced in one step. False with the reason in error.
     static bool Register(std::string_view identifier, std::string_view displayName,
-                         const std::filesystem::path& executable, std::string& error);
+                         const std::filesystem::path& executable, const std::filesystem::path& icon,
+                         std::string& error);
 };
 
 }  // namespace ZindlesSDK

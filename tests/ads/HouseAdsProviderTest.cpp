@@ -12,9 +12,11 @@
 #include "ads/HouseAdsProvider.h"
 #include "ads/HouseAdsView.h"
 #include "engine/Assets.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -283,6 +285,32 @@ TEST_F(HouseAdsTest, TheInterstitialCoversTheScreenUntilItsCloseControlIsPressed
     EXPECT_TRUE(m->interstitialAd->IsLoaded());
     AdManager::DisplayInterstitialAd();
     EXPECT_TRUE(view.IsFullScreenShown());
+}
+
+TEST_F(HouseAdsTest, TheBackKeyDoesWhatTheCloseControlDoes) {
+    Use(Quick());
+    MakeAdManager();
+    engine::ui::EventSystem::Install();  // reads the frame's input
+    Seconds(0.3);
+    auto back = [this] {
+        engine::Input::InjectKey(engine::KeyCode::Escape);
+        Seconds(0.05);
+    };
+    AdManager::DisplayInterstitialAd();
+    ASSERT_TRUE(View().IsFullScreenShown());
+    back();
+    EXPECT_FALSE(View().IsFullScreenShown()) << "the interstitial closes";
+    Seconds(0.3);
+    // The rewarded advertisement keeps its own rule: closed before the countdown, no reward.
+    int success = 0, fail = 0;
+    AdManager::DisplayRewardAd([&] { ++success; }, [&] { ++fail; });
+    ASSERT_TRUE(View().IsFullScreenShown());
+    Seconds(1.0);
+    back();
+    EXPECT_FALSE(View().IsFullScreenShown());
+    Seconds(6.0);
+    EXPECT_EQ(success, 0);
+    EXPECT_EQ(fail, 1);
 }
 
 TEST_F(HouseAdsTest, AClickOnACreativeWithALinkOpensItAndLeavesTheGame) {

@@ -6,16 +6,23 @@
 #include <memory>
 
 #include "GameFixture.h"
+#include "ads/HouseAdsView.h"
 #include "bridge/VexaBridge.h"
 #include "bridge/VexaBridgeUI.h"
 #include "engine/Configuration.h"
 #include "engine/SceneManager.h"
+#include "engine/render/Screen.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Navigation.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIPopup.h"
+#include "match/DataManager.h"
+#include "match/GameManager.h"
+#include "screens/CharacterSelectionPanel.h"
+#include "screens/MenuManager.h"
 
 using namespace e2etest;
 
@@ -55,11 +62,28 @@ protected:
         renderer_->Render();
         EXPECT_TRUE(renderer_->SavePng((Folder() / (name + ".png")).string()));
     }
+    // Draws to a screen of another size from now on.
+    void UseScreen(int width, int height) {
+        renderer_ = std::make_unique<engine::sdl::OffscreenRenderer>(width, height);
+        ASSERT_TRUE(renderer_->ok());
+        engine::Screen::SetSize(width, height);
+    }
+    engine::Rect Box(const engine::Component* element) const {
+        return element->Get<engine::ui::RectTransform>()->ScreenRect(renderer_->width(), renderer_->height());
+    }
+    // The active element of that name.
+    static engine::ui::RectTransform* Named(const std::string& name) {
+        for (auto* rt : engine::FindAll<engine::ui::RectTransform>())
+            if (rt->sceneObject().name() == name && rt->sceneObject().IsActiveInScene()) return rt;
+        return nullptr;
+    }
+    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
     // The pixel at a point of an element's box (fractions of its width and height, from the
     // top-left); the centre by default.
     engine::Color At(const engine::Component* element, float fx = 0.5f, float fy = 0.5f) {
-        auto* rt = element->Get<engine::ui::RectTransform>();
-        engine::Rect r = rt->ScreenRect(1280, 720);
+        engine::Rect r = Box(element);
         return renderer_->ReadPixel(static_cast<int>(r.x + r.width * fx),
                                     static_cast<int>(r.y + r.height * fy));
     }
@@ -181,6 +205,9 @@ TEST_F(ScreensLookTest, TheLogoutQuestionAndThePausePanel) {
     Press(Menus().playButton);
     ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Game"; }));
     Run(20);
+    ASSERT_NE(Velloran::Bastrow::CharacterSelectionPanel::Instance, nullptr);
+    Velloran::Bastrow::CharacterSelectionPanel::Instance->SelectPlayer(0);
+    Run(5);
     engine::ui::Button* pause = nullptr;
     for (auto* b : engine::FindAll<engine::ui::Button>())
         if (b->sceneObject().name() == "PauseButton") pause = b;
@@ -194,6 +221,121 @@ TEST_F(ScreensLookTest, TheLogoutQuestionAndThePausePanel) {
         if (b->sceneObject().name() == "ResumeButton") resume = b;
     ASSERT_NE(resume, nullptr);
     EXPECT_TRUE(Greenish(At(resume, 0.1f, 0.6f)));
+}
+
+TEST_F(ScreensLookTest, TheMenuFitsEveryWindowShapeWithTheBannerClearOfItsLabels) {
+    StartGame(true);
+    RunUntilSignedIn();
+    Run(120);
+    ASSERT_NE(HouseAdsView::Find(), nullptr);
+    ASSERT_TRUE(HouseAdsView::Find()->IsBannerShown()) << "a guest's menu carries the banner";
+    const char* parts[] = {"Logo",
+                           "PlayerCard",
+                           "LoginButton",
+                           "SignUpButton",
+                           "LogoutButton",
+                           "PlayButton",
+                           "HowToPlayButton",
+                           "LeaderboardButton",
+                           "VexaLinkButton",
+                           "HowToPlayButtonCaption",
+                           "LeaderboardButtonCaption",
+                           "VexaLinkButtonCaption"};
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape :
+         {Shape{1280, 720}, Shape{600, 900}, Shape{1500, 600}, Shape{600, 600}, Shape{720, 1280}}) {
+        const std::string name = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+        UseScreen(shape.w, shape.h);
+        Run(2);
+        Shoot("main-menu-" + name);
+        std::vector<std::pair<std::string, engine::Rect>> boxes;
+        for (const char* part : parts) {
+            engine::ui::RectTransform* rt = Named(part);
+            ASSERT_NE(rt, nullptr) << part;
+            boxes.emplace_back(part, Box(rt));
+        }
+        boxes.emplace_back("Banner", Box(HouseAdsView::Find()->bannerImage()));
+        const engine::Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const engine::Rect& a = boxes[i].second;
+            EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.width <= screen.width + 0.5f &&
+                        a.y + a.height <= screen.height + 0.5f)
+                << boxes[i].first << " leaves the " << name << " window";
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(Overlap(a, boxes[j].second))
+                    << boxes[i].first << " and " << boxes[j].first << " at " << name;
+        }
+    }
+}
+
+TEST_F(ScreensLookTest, ModalShadesCoverTheBanner) {
+    StartGame(true);
+    RunUntilSignedIn();
+    Run(120);
+    ASSERT_TRUE(HouseAdsView::Find() && HouseAdsView::Find()->IsBannerShown());
+    engine::ui::Image* banner = HouseAdsView::Find()->bannerImage();
+    auto brightness = [&] {
+        renderer_->Render();
+        engine::Rect r = Box(banner);
+        engine::Color c = renderer_->ReadPixel(static_cast<int>(r.x + r.width * 0.12f),
+                                               static_cast<int>(r.y + r.height * 0.5f));
+        return c.r + c.g + c.b;
+    };
+    const float bright = brightness();
+    ASSERT_GT(bright, 0.3f);
+    Press(Menus().logoutButton);
+    Run(30);
+    ASSERT_TRUE(PopupVisible("YesAndNo"));
+    Shoot("banner-under-shade");
+    EXPECT_LT(brightness(), bright * 0.6f) << "the question's shade dims the banner";
+    Press(Popup("YesAndNo").GetButton(1));
+    Run(30);
+    Press(Menus().leaderboardButton);
+    Run(40);
+    EXPECT_LT(brightness(), bright * 0.6f) << "the leaderboard's shade dims it too";
+}
+
+TEST_F(ScreensLookTest, TheScorecardOfAContinuedInningsTalliesTheWholeInnings) {
+    StartGame(true);
+    RunUntilSignedIn();
+    Run(30);
+    Press(Menus().playButton);
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Game"; }));
+    Run(5);
+    using Velloran::Bastrow::DataManager;
+    auto score = [](std::initializer_list<int> strokes) {
+        for (int runs : strokes) {
+            DataManager::instance->SetTotalScore(DataManager::instance->totalScore() + runs);
+            DataManager::instance->RunsCounter(runs);
+        }
+    };
+    ASSERT_NE(DataManager::instance, nullptr);
+    score({1, 2, 4});
+    // The extra life is bought: the innings goes on in a reloaded match scene.
+    Bridge().isContinuedGame = true;
+    engine::FindFirst<Velloran::Bastrow::MenuManager>()->ContinueWithGame();
+    Run(5);
+    ASSERT_NE(DataManager::instance, nullptr);
+    EXPECT_EQ(DataManager::instance->totalScore(), 7);
+    score({6, 1});
+    Velloran::Bastrow::GameManager::ChangeGameState(Velloran::Bastrow::GameManager::GameState::GameOver);
+    Run(40);
+    Shoot("game-over-continued-innings");
+    engine::ui::UIPopup& g = Popup("GameOver");
+    EXPECT_EQ(g.GetLabel(1)->text(), "14");
+    int tallied = 0;
+    const std::pair<const char*, int> strokes[] = {
+        {"Stroke0", 1}, {"Stroke1", 2}, {"Stroke2", 3}, {"Stroke3", 4}, {"Stroke4", 6}};
+    for (auto [cell, runs] : strokes) {
+        engine::Transform* t = g.container->transform().Find(cell);
+        ASSERT_NE(t, nullptr) << cell;
+        engine::Transform* count = t->Find("Count");
+        ASSERT_NE(count, nullptr);
+        tallied += runs * std::stoi(count->sceneObject().Get<engine::ui::Text>()->text());
+    }
+    EXPECT_EQ(tallied, 14) << "the tallies add up to the runs shown";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/ui/Navigation.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIPopup.h"
+#include "screens/CharacterSelectionPanel.h"
 #include "wallet/Zindles.h"
 
 using namespace e2etest;
@@ -211,12 +212,19 @@ TEST_F(WholeGameTest, LosingFocusDuringAnInningsPausesIt) {
     Press(Menus().playButton);
     ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Game"; }));
     Run(10);
-    engine::Application::SetFocused(false);
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
     engine::SceneObject* panel = nullptr;
     for (engine::SceneObject* g : engine::SceneManager::GetActiveScene().GetAllSceneObjects())
         if (g->name() == "PausePanel") panel = g;
     ASSERT_NE(panel, nullptr);
+    // While the batsman is chosen nothing moves, and nothing covers the choice.
+    engine::Application::SetFocused(false);
+    EXPECT_FALSE(panel->IsActive());
+    engine::Application::SetFocused(true);
+    ASSERT_NE(Velloran::Bastrow::CharacterSelectionPanel::Instance, nullptr);
+    Velloran::Bastrow::CharacterSelectionPanel::Instance->SelectPlayer(0);
+    Run(10);
+    engine::Application::SetFocused(false);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
     EXPECT_TRUE(panel->IsActive());
     engine::Application::SetFocused(true);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0)

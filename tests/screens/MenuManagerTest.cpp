@@ -8,6 +8,7 @@
 #include "match/GameManager.h"
 #include "screens/MenuManager.h"
 #include "screens/PauseMenu.h"
+#include "screens/ResumeCountIn.h"
 #include "screens/ScreensFixture.h"
 
 using namespace engine;
@@ -16,6 +17,7 @@ using Velloran::Bastrow::DataManager;
 using Velloran::Bastrow::GameManager;
 using Velloran::Bastrow::MenuManager;
 using Velloran::Bastrow::PauseMenu;
+using Velloran::Bastrow::ResumeCountIn;
 using State = GameManager::GameState;
 
 using namespace screenstest;
@@ -84,6 +86,7 @@ protected:
 
 TEST_F(MenuManagerTest, PausingSwapsTheButtonForThePanelAndResumingSwapsBack) {
     MatchScreen s = MatchScreen::Build();
+    s.selection->sceneObject().SetActive(false);  // the batsman is chosen: play is on
     Frame();
     s.pauseButton->Press();  // the pause button calls PauseGame
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
@@ -94,6 +97,57 @@ TEST_F(MenuManagerTest, PausingSwapsTheButtonForThePanelAndResumingSwapsBack) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(Active(s.pausePanel));
     EXPECT_TRUE(Active(s.pauseButton));
+}
+
+TEST_F(MenuManagerTest, NothingPausesWhileTheBatsmanIsChosen) {
+    MatchScreen s = MatchScreen::Build();
+    Frame();
+    s.menu->PauseGame();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(Active(s.pausePanel)) << "the pause panel would cover the selection";
+    EXPECT_TRUE(Active(s.selection));
+    s.selection->sceneObject().SetActive(false);
+    s.menu->PauseGame();
+    EXPECT_TRUE(Active(s.pausePanel));
+}
+
+TEST_F(MenuManagerTest, ResumingCountsThePlayerBackInBeforePlayGoesOn) {
+    MatchScreen s = MatchScreen::Build();
+    s.selection->sceneObject().SetActive(false);
+    ResumeCountIn* count = nullptr;
+    {
+        engine::SceneBatch batch;
+        count = SceneObject::Create("CountIn")->AddComponent<ResumeCountIn>();
+        count->image = MakePanel("Number", false);
+        count->numbers = {"three", "two", "one"};
+        count->secondsPerNumber = 0.5f;
+    }
+    s.pause->countIn = count;
+    Frame();
+
+    s.pauseButton->Press();
+    s.pause->resumeButton->Press();
+    EXPECT_FALSE(Active(s.pausePanel));
+    EXPECT_TRUE(Active(count->image)) << "the count shows at once";
+    Frames(80);  // 1.33 s of the 1.5 s count
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "the match stays stopped while it counts";
+    EXPECT_FALSE(Active(s.pauseButton));
+    Frames(12);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(Active(count->image));
+    EXPECT_TRUE(Active(s.pauseButton));
+
+    // Losing the window during the count pauses again; the count does not finish by itself.
+    s.pauseButton->Press();
+    s.pause->resumeButton->Press();
+    Frames(30);
+    Application::SetFocused(false);
+    EXPECT_TRUE(Active(s.pausePanel));
+    EXPECT_FALSE(count->counting());
+    Application::SetFocused(true);
+    Frames(120);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(Active(s.pausePanel));
 }
 
 TEST_F(MenuManagerTest, StatesWithoutAScreenChangeLeaveEverythingAsItIs) {

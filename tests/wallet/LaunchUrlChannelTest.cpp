@@ -174,4 +174,49 @@ TEST_F(LaunchUrlChannelTest, AForeignStartUrlIsNotKept) {
     EXPECT_EQ(LaunchUrl::Stored(), "");
 }
 
+TEST_F(LaunchUrlChannelTest, ALinkTheRunningGameRefusesEndsTheSecondStart) {
+    LaunchUrlChannel running;
+    std::string error;
+    ASSERT_TRUE(running.Listen(path, error)) << error;
+    struct Case {
+        const char* url;
+        LaunchUrlChannel::Role role;
+    };
+    for (const Case& c :
+         {Case{"http://example.invalid/", LaunchUrlChannel::Role::Refused},
+          Case{"com.velloran.bastrow://cb?cancel=true", LaunchUrlChannel::Role::HandedOver}}) {
+        std::atomic<bool> finished{false};
+        LaunchUrlChannel::Role role = LaunchUrlChannel::Role::Primary;
+        std::thread second([&] {
+            role = LaunchUrlChannel::BeginSingleInstance(std::string(c.url));
+            finished = true;
+        });
+        while (!finished) {
+            running.Poll();
+            std::this_thread::yield();
+        }
+        second.join();
+        EXPECT_EQ(role, c.role) << c.url;
+        EXPECT_TRUE(running.IsListening()) << "the running game stays the one that listens";
+    }
+    std::string why;
+    EXPECT_EQ(LaunchUrlChannel::HandOverTo(dir / "nobody.launch", "com.velloran.bastrow://cb", why),
+              LaunchUrlChannel::HandOverResult::NoGame);
+}
+
+TEST_F(LaunchUrlChannelTest, ALinkForAGameInTheBackgroundRaisesItsWindow) {
+    int raised = 0;
+    engine::Application::SetWindowRaiser([&] { ++raised; });
+    engine::Application::SetFocused(false);
+    LaunchUrlChannel::Deliver("com.velloran.bastrow://cb?cancel=true");
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(LaunchUrl::Stored(), "com.velloran.bastrow://cb?cancel=true") << "kept for the focus";
+    LaunchUrl::Clear();
+    engine::Application::SetFocused(true);
+    LaunchUrlChannel::Deliver("com.velloran.bastrow://cb?cancel=true");
+    EXPECT_EQ(raised, 1) << "a game in front is not raised";
+    engine::Application::SetWindowRaiser(nullptr);
+    LaunchUrl::Clear();
+}
+
 }  // namespace

@@ -33,6 +33,24 @@ TEST(UrlSchemeRegistrationTest, TheEntryStartsTheExecutableWithTheUrl) {
     EXPECT_NE(entry.find("\nName=Bastrow\n"), std::string::npos);
 }
 
+TEST(UrlSchemeRegistrationTest, TheEntryNamesItsIconWhenItHasAnAbsoluteOne) {
+    struct Case {
+        const char* icon;
+        const char* line;  // nullptr: no Icon key
+    };
+    for (const Case& c :
+         {Case{"/opt/bastrow/assets/sprites/app_icon.png",
+               "\nIcon=/opt/bastrow/assets/sprites/app_icon.png\n"},
+          Case{"/o\\d/icon.png", "\nIcon=/o\\\\d/icon.png\n"}, Case{"relative/icon.png", nullptr},
+          Case{"/bad\nIcon=/x.png", nullptr}, Case{"", nullptr}}) {
+        const std::string entry = UrlSchemeRegistration::DesktopEntry("g", "G", "/usr/games/g", c.icon);
+        if (c.line)
+            EXPECT_NE(entry.find(c.line), std::string::npos) << entry;
+        else
+            EXPECT_EQ(entry.find("Icon="), std::string::npos) << entry;
+    }
+}
+
 TEST(UrlSchemeRegistrationTest, ReservedCharactersInThePathAreEscaped) {
     const std::string entry = UrlSchemeRegistration::DesktopEntry("g", "G\nX", "/o\"d$d/`x`\\y%z");
     // Quote, dollar, backtick and backslash get a backslash (itself escaped in the value); % doubles.
@@ -83,17 +101,18 @@ TEST(UrlSchemeRegistrationTest, RegisterWritesTheEntryAndTheDefault) {
     { std::ofstream(dir / "config" / "mimeapps.list") << "[Default Applications]\ntext/html=b.desktop\n"; }
 
     std::string error;
-    ASSERT_TRUE(
-        UrlSchemeRegistration::Register("com.velloran.bastrow", "Bastrow", "/usr/games/bastrow", error))
+    ASSERT_TRUE(UrlSchemeRegistration::Register("com.velloran.bastrow", "Bastrow", "/usr/games/bastrow",
+                                                "/usr/share/bastrow/icon.png", error))
         << error;
     EXPECT_EQ(Read(dir / "data" / "applications" / "com.velloran.bastrow.desktop"),
-              UrlSchemeRegistration::DesktopEntry("com.velloran.bastrow", "Bastrow", "/usr/games/bastrow"));
+              UrlSchemeRegistration::DesktopEntry("com.velloran.bastrow", "Bastrow", "/usr/games/bastrow",
+                                                  "/usr/share/bastrow/icon.png"));
     EXPECT_EQ(Read(dir / "config" / "mimeapps.list"),
               "[Default Applications]\ntext/html=b.desktop\nx-scheme-handler/com.velloran.bastrow="
               "com.velloran.bastrow.desktop\n");
 
-    EXPECT_FALSE(UrlSchemeRegistration::Register("bad_id", "Bastrow", "/usr/games/bastrow", error));
-    EXPECT_FALSE(UrlSchemeRegistration::Register("game", "Bastrow", "relative/bastrow", error));
+    EXPECT_FALSE(UrlSchemeRegistration::Register("bad_id", "Bastrow", "/usr/games/bastrow", {}, error));
+    EXPECT_FALSE(UrlSchemeRegistration::Register("game", "Bastrow", "relative/bastrow", {}, error));
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(dir);

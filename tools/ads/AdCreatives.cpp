@@ -1,5 +1,6 @@
 #include "AdCreatives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "art/Canvas.h"
+#include "art/CricketBall.h"
 #include "art/GlyphMask.h"
 #include "art/PngFile.h"
 
@@ -39,10 +41,12 @@ art::Image Picture(int w, int h, const std::function<void(Canvas&)>& draw) {
     return std::move(c.Pixels());
 }
 
+// Text of inkHeight, or smaller where it would be wider than maxWidth (outline included).
 void Text(Canvas& c, const std::string& font, const std::string& text, Vec2 centre, float inkHeight,
-          const Paint& fill, Colour outline = {}, float outlineWidth = 0.0f) {
+          const Paint& fill, Colour outline = {}, float outlineWidth = 0.0f, float maxWidth = 0.0f) {
     GlyphMask mask(font, text);
     if (!mask.Valid()) return;
+    if (maxWidth > 0.0f) inkHeight = std::min(inkHeight, (maxWidth - 2 * outlineWidth) / mask.Aspect());
     Shape s = mask.Place(centre, inkHeight);
     if (outlineWidth > 0.0f) c.Fill(s.Inflated(outlineWidth), outline);
     c.Fill(s, fill);
@@ -60,22 +64,13 @@ void Button(Canvas& c, const std::string& font, const std::string& label, Vec2 c
                            centre.y + half.y - 3, r - 3);
     c.Fill(face, Paint::Linear({0, centre.y + half.y}, base.Lighter(0.25f), {0, centre.y - half.y},
                                base.Darker(0.85f)));
-    Text(c, font, label, centre, half.y * 0.8f, kWhite, kInk, half.y * 0.08f);
+    // The caption keeps clear of the rounded ends.
+    Text(c, font, label, centre, half.y * 0.8f, kWhite, kInk, half.y * 0.08f, 2 * half.x - 1.4f * half.y);
 }
 
 void CricketBall(Canvas& c, Vec2 m, float r) {
     c.Fill(Shape::Circle(m, r + r * 0.12f), kInk);
-    c.Fill(Shape::Circle(m, r),
-           Paint::Radial(
-               m + Vec2{-r * 0.35f, r * 0.4f}, r * 1.6f,
-               {{0, Colour::Hex("#ff7a66")}, {0.5f, Colour::Hex("#d3222c")}, {1, Colour::Hex("#7a0f17")}}));
-    for (float off : {-0.08f, 0.08f}) {
-        Shape seam = Shape::Outline(Shape::Ellipse(m + Vec2{r * 0.5f, off * r}, r * 0.85f, r * 1.5f, -0.5f),
-                                    r * 0.05f);
-        c.Fill(Shape::Intersect(seam, Shape::Circle(m, r)), Colour::Hex("#f6e9d2"));
-    }
-    c.FillSoft(Shape::Ellipse(m + Vec2{-r * 0.4f, r * 0.45f}, r * 0.25f, r * 0.13f, 0.6f),
-               Colour{1, 1, 1, 0.8f}, r * 0.06f);
+    art::FillCricketBall(c, m, r);
 }
 
 // The small "AD" mark a banner carries in its corner.
@@ -145,7 +140,7 @@ art::Image InterstitialBastrow(const std::string& font) {
              8.0f);
         c.Fill(RoundRect(300, 272, 660, 322, 25), Colour{1, 1, 1, 0.9f});
         Text(c, font, "Tap. Swing. Score.", {480, 297}, 28, kInk);
-        Button(c, font, "PLAY NOW", {820, 70}, {110, 34}, kOrange);
+        Button(c, font, "PLAY NOW", {796, 70}, {136, 38}, kOrange);
     });
 }
 

@@ -51,6 +51,16 @@ ojson TopStrip(float y, float h) {
     return RectEntry(Vec(0, 1), Vec(1, 1), Vec(0.5f, 1), Vec(0, h), Vec(0, -y));
 }
 
+// Where a box goes on a screen taller than wide, as an At() box.
+void InPortrait(SceneBuilder& s, int id, float ax, float ay, float x, float y, float w, float h) {
+    auto& p = s.Component(id, "PortraitPlacement");
+    p["anchorMin"] = Vec(ax, ay);
+    p["anchorMax"] = Vec(ax, ay);
+    p["pivot"] = Vec(ax, ay);
+    p["sizeDelta"] = Vec(w, h);
+    p["anchoredPosition"] = Vec(x, y);
+}
+
 int Ui(SceneBuilder& s, const std::string& name, int parent, ojson rect) {
     int id = s.Add(name, parent);
     s[id].components.push_back(std::move(rect));
@@ -171,11 +181,14 @@ MainMenuIds AddMainMenu(SceneBuilder& s, int canvas) {
     Img(s, logo, "ui_logo", White(), false, false, true);
 
     // Who is playing and what they hold.
+    // Beside the logo on a wide screen, under it on a tall one.
     int card = Ui(s, "PlayerCard", menu, At(0, 1, 24, -24, 340, 118));
+    InPortrait(s, card, 0, 1, 24, -250, 340, 118);
     Img(s, card, "ui_panel", White(), false, true);
     m.username =
         Label(s, "PlayerName", card, RectEntry(Vec(0, 1), Vec(1, 1), Vec(0, 1), Vec(-56, 48), Vec(28, -14)),
               "Signing in...", 30, White(), kMiddleLeft);
+    s[m.username].components.back()["ellipsis"] = true;
     int coin = Ui(s, "Coin", card, At(0, 0, 28, 16, 44, 44));
     Img(s, coin, "ui_coin_small", White(), false, false, true);
     m.balance = Label(s, "Balance", card, At(0, 0, 84, 14, 230, 48), "-", 32, Gold(), kMiddleLeft);
@@ -206,6 +219,7 @@ MainMenuIds AddMainMenu(SceneBuilder& s, int canvas) {
 
     // The account controls, top right: sign in is always there; the rest depends on the session.
     int account = Ui(s, "AccountBar", menu, At(1, 1, -24, -24, 290, 300));
+    InPortrait(s, account, 1, 1, -24, -250, 290, 300);
     m.login =
         CaptionButton(s, "LoginButton", account, At(0.5f, 1, 0, 0, 290, 88), "ui_button_blue", "SIGN IN", 32);
     int signedOut = Ui(s, "SignedOut", account, Fill());
@@ -235,7 +249,11 @@ LeaderboardIds AddLeaderboard(SceneBuilder& s, int canvas) {
     View(s, view, "Leaderboard", panel);
     Label(s, "Title", panel, TopStrip(6, 100), "LEADERBOARD", 46, White());
     int close = IconButton(s, "CloseButton", panel, At(1, 1, -14, -12, 84, 84), "ui_icon_close");
-    s.Component(close, "GameEventButton")["gameEvent"] = "HideLeaderboard";
+    {
+        auto& back = s.Component(close, "GameEventButton");
+        back["gameEvent"] = "HideLeaderboard";
+        back["onBackKey"] = true;
+    }
     Label(s, "Hint", panel, At(0.5f, 0, 0, 32, 900, 30), "Top 20 best scores of wallet players", 20, Navy(),
           kMiddleCenter, false);
 
@@ -260,6 +278,7 @@ LeaderboardIds AddLeaderboard(SceneBuilder& s, int canvas) {
     int position = Label(s, "Position", row, At(0, 0.5f, 4, 0, 56, 40), "1", 22, Navy());
     int name =
         Label(s, "DisplayName", row, At(0, 0.5f, 72, 0, 270, 40), "Player", 24, Navy(), kMiddleLeft, false);
+    s[name].components.back()["ellipsis"] = true;
     int score = Label(s, "Score", row, At(1, 0.5f, -18, 0, 110, 40), "0", 24, Orange(), kMiddleRight);
     {
         auto& item = s.Component(row, "LeaderboardItemUI");
@@ -382,11 +401,18 @@ void AddNotification(SceneBuilder& s, int canvas) {
     n["_message"] = message;
 }
 
-int AddCanvas(SceneBuilder& s, const std::string& name, int parent, int sortingOrder) {
+constexpr int kExpand = 1;
+
+// A canvas that keeps its whole reference area on screen at any window shape; a portrait
+// reference (w, h > 0) serves screens taller than wide.
+int AddCanvas(SceneBuilder& s, const std::string& name, int parent, int sortingOrder, ojson reference,
+              ojson portraitReference) {
     int canvas = s.Add(name, parent);
     auto& c = s.Component(canvas, "Canvas");
-    c["referenceResolution"] = Vec(1280, 720);
+    c["referenceResolution"] = std::move(reference);
     c["matchWidthOrHeight"] = 0.5f;
+    c["scaleMode"] = kExpand;
+    c["portraitReferenceResolution"] = std::move(portraitReference);
     c["sortingOrder"] = sortingOrder;
     s[canvas].components.push_back(Fill());
     return canvas;
@@ -413,10 +439,12 @@ SceneBuilder BuildStartScene() {
     int menus = s.Add("Menus");
     // The screens' graph comes with them.
     s.Component(menus, "NavigationGraphLoader")["graphFile"] = "ui/navigation.json";
-    int menuCanvas = AddCanvas(s, "MenuCanvas", menus, 10);
+    // The menu is laid out for 1280 x 720 and, on a tall screen, 720 x 1280. The popups (the
+    // leaderboard among them) sit over the house banner and fit whole on any screen.
+    int menuCanvas = AddCanvas(s, "MenuCanvas", menus, 10, Vec(1280, 720), Vec(720, 1280));
     MainMenuIds m = AddMainMenu(s, menuCanvas);
-    LeaderboardIds lb = AddLeaderboard(s, menuCanvas);
-    int popupCanvas = AddCanvas(s, "PopupCanvas", menus, 100);
+    int popupCanvas = AddCanvas(s, "PopupCanvas", menus, 100, Vec(1100, 720), Vec(0, 0));
+    LeaderboardIds lb = AddLeaderboard(s, popupCanvas);
     AddHowToPlay(s, popupCanvas);
     GameOverIds g = AddGameOver(s, popupCanvas);
     AddYesAndNo(s, popupCanvas);
@@ -464,14 +492,25 @@ void AddMatchMenus(SceneBuilder& s, int canvas, int countDownPanel, int characte
                                "RESUME", 38);
     int exit = CaptionButton(s, "ExitButton", panel, At(0.5f, 0.5f, 0, -124, 360, 100), "ui_button_red",
                              "MAIN MENU", 34);
+    // After RESUME the countdown's numbers count the player back in.
+    int countIn = Ui(s, "ResumeCountIn", canvas, At(0.5f, 0.5f, 0, 40, 260, 260));
+    Img(s, countIn, "ui_countdown_3", White(), false, false, true);
+    s.SetActive(countIn, false);
+
+    int manager = s.Add("MenuManager", canvas);
+    {
+        auto& c = s.Component(manager, "ResumeCountIn");
+        c["image"] = countIn;
+        c["numbers"] = ojson::array({"ui_countdown_3", "ui_countdown_2", "ui_countdown_1"});
+        c["secondsPerNumber"] = 0.6f;
+    }
     {
         auto& p = s.Component(pausePanel, "PauseMenu");
         p["resumeButton"] = resume;
         p["exitButton"] = exit;
         p["pausePanel"] = pausePanel;
+        p["countIn"] = manager;
     }
-
-    int manager = s.Add("MenuManager", canvas);
     auto& m = s.Component(manager, "MenuManager");
     m["pauseButton"] = pauseButton;
     m["pausePanel"] = pausePanel;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "art/CricketBall.h"
 #include "art/GlyphMask.h"
 #include "sprites/Kit.h"
 
@@ -129,6 +130,9 @@ void AddPanels(SpriteSheet& sheet) {
         Shape tab = Shape::Intersect(RoundRect(7, 7, 373, 89, 24), Shape::HalfPlane({96, 0}, {1, 0}));
         c.Fill(tab, Vertical(89, Colour::Hex("#ffb347"), 7, Colour::Hex("#f07b12")));
         c.Fill(Shape::Capsule({96, 7}, {96, 89}, 2.5f), kInk);
+        // The tab carries the ball, so it reads as the score's badge rather than an empty slot.
+        c.Fill(Shape::Circle({52, 48}, 29), kInk);
+        art::FillCricketBall(c, {52, 48}, 26);
         c.Fill(RoundRect(110, 60, 360, 80, 10), Colour{1, 1, 1, 0.1f});
     });
     Slice(plate, 110, 40, 40, 40);
@@ -316,17 +320,7 @@ void AddLogo(SpriteSheet& sheet, const std::string& font) {
                 Vec2 m{x + r, y};
                 c.Fill(Shape::Circle(m, r + 14), kInk);
                 c.Fill(Shape::Circle(m, r + 7), kWhite);
-                c.Fill(Shape::Circle(m, r), Paint::Radial(m + Vec2{-r * 0.35f, r * 0.4f}, r * 1.6f,
-                                                          {{0, Colour::Hex("#ff7a66")},
-                                                           {0.5f, Colour::Hex("#d3222c")},
-                                                           {1, Colour::Hex("#7a0f17")}}));
-                for (float off : {-0.08f, 0.08f}) {
-                    Shape seam = Shape::Outline(
-                        Shape::Ellipse(m + Vec2{r * 0.5f, off * r}, r * 0.85f, r * 1.5f, -0.5f), r * 0.05f);
-                    c.Fill(Shape::Intersect(seam, Shape::Circle(m, r)), Colour::Hex("#f6e9d2"));
-                }
-                c.FillSoft(Shape::Ellipse(m + Vec2{-r * 0.4f, r * 0.45f}, r * 0.25f, r * 0.13f, 0.6f),
-                           Colour{1, 1, 1, 0.8f}, r * 0.06f);
+                art::FillCricketBall(c, m, r);
                 x += height * (ballWidth + gap);
                 continue;
             }
@@ -347,6 +341,20 @@ void AddLogo(SpriteSheet& sheet, const std::string& font) {
     }));
 }
 
+// The window's and the desktop entry's icon: the logo's ball on the game's green.
+void AddAppIcon(SpriteSheet& sheet) {
+    sheet.Add(UiSprite("app_icon", 256, 256, [](Canvas& c) {
+        c.Fill(RoundRect(8, 8, 248, 248, 52), kInk);
+        c.Fill(RoundRect(16, 16, 240, 240, 46),
+               Vertical(240, Colour::Hex("#4cc46b"), 16, Colour::Hex("#1f7a3a")));
+        c.Fill(RoundRect(28, 150, 228, 228, 36), Colour{1, 1, 1, 0.12f});
+        const Vec2 m{128, 124};
+        c.Fill(Shape::Circle(m, 86), kInk);
+        c.Fill(Shape::Circle(m, 80), kWhite);
+        art::FillCricketBall(c, m, 72);
+    }));
+}
+
 }  // namespace
 
 void AddUi(SpriteSheet& sheet, const std::string& fontDir) {
@@ -358,6 +366,7 @@ void AddUi(SpriteSheet& sheet, const std::string& fontDir) {
     AddLeaderboard(sheet, bold);
     AddCountdown(sheet, bold);
     AddLogo(sheet, bold);
+    AddAppIcon(sheet);
 }
 
 }  // namespace sprites

@@ -49,6 +49,7 @@ struct DrawItem {
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment lineAlignment = TextAlignment::Left;
     bool wrap = false;
+    bool ellipsis = false;  // one line, cut to the box's width with "…"
     Rect box;
 };
 

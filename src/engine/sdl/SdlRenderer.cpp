@@ -100,10 +100,43 @@ void SdlRenderer::DrawQuad(const DrawItem& d) {
     Copy(t.picture, &t, source, target, d.angle, d.flipX, d.flipY, d.color);
 }
 
+const std::string& SdlRenderer::Fitted(const DrawItem& d, const std::string& text, float width) {
+    static const std::string kDefault;
+    const std::string& font = d.font ? *d.font : kDefault;
+    auto widthOf = [&](std::string_view s) {
+        const TextCache::Entry& e = texts_.Get(s, font, d.pixelSize, d.style, d.lineAlignment, 0);
+        return e.renderSize > 0 ? static_cast<float>(e.width) * d.pixelSize / static_cast<float>(e.renderSize)
+                                : 0.0f;
+    };
+    // Cut points at character boundaries (never inside a UTF-8 sequence).
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+    std::size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        fitted_.assign(text, 0, cuts[mid]);
+        fitted_ += "\u2026";
+        if (widthOf(fitted_) <= width)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    fitted_.assign(text, 0, lo > 0 ? cuts[lo - 1] : 0);
+    fitted_ += "\u2026";
+    return fitted_;
+}
+
 void SdlRenderer::DrawText(const DrawItem& d) {
     static const std::string kDefault;
-    const TextCache::Entry& e = texts_.Get(*d.text, d.font ? *d.font : kDefault, d.pixelSize, d.style,
-                                           d.lineAlignment, d.wrap ? d.box.width : 0);
+    const TextCache::Entry* entry = &texts_.Get(*d.text, d.font ? *d.font : kDefault, d.pixelSize, d.style,
+                                                d.lineAlignment, d.wrap ? d.box.width : 0);
+    if (!entry->texture) return;
+    if (d.ellipsis && entry->renderSize > 0 &&
+        static_cast<float>(entry->width) * d.pixelSize / static_cast<float>(entry->renderSize) > d.box.width)
+        entry = &texts_.Get(Fitted(d, *d.text, d.box.width), d.font ? *d.font : kDefault, d.pixelSize,
+                            d.style, d.lineAlignment, 0);
+    const TextCache::Entry& e = *entry;
     if (!e.texture) return;
     float k = d.pixelSize / static_cast<float>(e.renderSize);
     float w = static_cast<float>(e.width) * k, h = static_cast<float>(e.height) * k;

@@ -2,6 +2,7 @@
 // Draws a RenderList with an SDL renderer. The window and the off-screen surface both draw
 // through this one routine, so a screenshot shows exactly what the window shows.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/RenderList.h"
@@ -35,6 +36,8 @@ public:
 private:
     void DrawQuad(const DrawItem& d);
     void DrawText(const DrawItem& d);
+    // The longest start of text that, followed by "\u2026", is at most width pixels wide.
+    const std::string& Fitted(const DrawItem& d, const std::string& text, float width);
     void DrawGeometry(const RenderList& list, const DrawItem& d);
     // One image region into a rectangle of the output (top-left, size), turned clockwise by
     // angle degrees about its centre and mirrored as asked, tinted by color.
@@ -53,6 +56,7 @@ private:
     RenderList list_;
     std::vector<SDL_Vertex> vertices_;
     int width_ = 0, height_ = 0;  // the output being drawn
+    std::string fitted_;
 };
 
 }  // namespace engine::sdl

@@ -1,6 +1,7 @@
 #include "engine/sdl/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -79,11 +80,31 @@ void Window::InstallHooks() {
     hooks_.push_back(Application::AddHook(FrameStage::Input, [] { SdlInput::Pump(); }));
     hooks_.push_back(ui::EventSystem::Install());
     hooks_.push_back(Application::AddHook(FrameStage::Render, [this] { Render(); }));
+    Application::SetWindowRaiser([this] {
+        if (window_) SDL_RaiseWindow(window_);
+    });
 }
 
 void Window::RemoveHooks() {
+    if (!hooks_.empty()) Application::SetWindowRaiser(nullptr);
     for (auto id : hooks_) Application::RemoveHook(id);
     hooks_.clear();
+}
+
+void Window::SetMinimumSize(int width, int height) {
+    if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+bool Window::SetIcon(const std::string& pngFile) {
+    if (!window_) return false;
+    SDL_Surface* icon = IMG_Load(pngFile.c_str());
+    if (!icon) {
+        Log::Warning("The window icon " + pngFile + " could not be read: " + IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 }  // namespace engine::sdl

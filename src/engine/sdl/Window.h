@@ -29,10 +29,16 @@ public:
     SDL_Window* handle() const { return window_; }
     SdlRenderer& backend() { return *backend_; }
 
+    // The smallest size the player can make the window.
+    void SetMinimumSize(int width, int height);
+    // The window's icon, from a PNG file; false (logged) when it cannot be read.
+    bool SetIcon(const std::string& pngFile);
+
     // Draws the current scene and shows it.
     void Render();
     // Adds the frame hooks: SDL events into Input (and window focus, resize and quit), the UI
-    // event system, and drawing each frame. Removed again when the window is destroyed.
+    // event system, and drawing each frame; Application::RaiseWindow raises this window.
+    // Removed again when the window is destroyed.
     void InstallHooks();
     void RemoveHooks();
 

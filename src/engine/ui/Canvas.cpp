@@ -67,11 +67,18 @@ void Canvas::OnDisabled() {
     Unlist(this);
 }
 
+Vector2 Canvas::ReferenceFor(int screenWidth, int screenHeight) const {
+    const bool portrait = screenWidth < screenHeight;
+    return portrait && portraitReference_.x > 0 && portraitReference_.y > 0 ? portraitReference_ : reference_;
+}
+
 float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
-    if (reference_.x <= 0 || reference_.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
-    float lw = std::log2(static_cast<float>(screenWidth) / reference_.x);
-    float lh = std::log2(static_cast<float>(screenHeight) / reference_.y);
-    return std::exp2(Mathf::LerpUnclamped(lw, lh, Mathf::Clamp01(match_)));
+    const Vector2 reference = ReferenceFor(screenWidth, screenHeight);
+    if (reference.x <= 0 || reference.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
+    const float rw = static_cast<float>(screenWidth) / reference.x;
+    const float rh = static_cast<float>(screenHeight) / reference.y;
+    if (scaleMode_ == ScaleMode::Expand) return std::min(rw, rh);
+    return std::exp2(Mathf::LerpUnclamped(std::log2(rw), std::log2(rh), Mathf::Clamp01(match_)));
 }
 
 Vector2 Canvas::CanvasSize(int screenWidth, int screenHeight) const {
@@ -122,6 +129,8 @@ void Canvas::CollectAll(RenderList& list) {
 void Canvas::Serialize(Archive& a) {
     a.Field("referenceResolution", reference_);
     a.Field("matchWidthOrHeight", match_);
+    a.Field("scaleMode", scaleMode_);
+    a.Field("portraitReferenceResolution", portraitReference_);
     a.Field("sortingOrder", sortingOrder_);
 }
 

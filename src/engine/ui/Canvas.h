@@ -19,6 +19,10 @@ class Graphic;
 
 class Canvas : public Component {
 public:
+    // MatchWidthOrHeight blends the two ratios of screen to reference; Expand takes the smaller
+    // one, so the whole reference area is always on screen and the extra space goes to one side.
+    enum class ScaleMode : int { MatchWidthOrHeight = 0, Expand = 1 };
+
     Canvas();
     ~Canvas() override;
 
@@ -27,6 +31,13 @@ public:
     // 0 follows the width, 1 the height; in between, a geometric blend.
     float matchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float m) { match_ = m; }
+    ScaleMode scaleMode() const { return scaleMode_; }
+    void SetScaleMode(ScaleMode m) { scaleMode_ = m; }
+    // The reference of a screen taller than wide; (0, 0): the same as any other screen.
+    Vector2 portraitReferenceResolution() const { return portraitReference_; }
+    void SetPortraitReferenceResolution(Vector2 r) { portraitReference_ = r; }
+    // The reference that applies to a screen of this size.
+    Vector2 ReferenceFor(int screenWidth, int screenHeight) const;
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -58,6 +69,8 @@ public:
 private:
     Vector2 reference_{1280, 720};
     float match_ = 0.5f;
+    ScaleMode scaleMode_ = ScaleMode::MatchWidthOrHeight;
+    Vector2 portraitReference_{0, 0};
     int sortingOrder_ = 0;
     std::uint64_t creation_;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/GameEventButton.h"
 
 #include "engine/Archive.h"
+#include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Navigation.h"
@@ -9,6 +10,11 @@ namespace engine::ui {
 
 void GameEventButton::Serialize(Archive& a) {
     a.Field("gameEvent", gameEvent);
+    a.Field("onBackKey", onBackKey);
+}
+
+void GameEventButton::Update() {
+    if (onBackKey && button_ && button_->interactable() && Input::backPressed()) button_->Press();
 }
 
 void GameEventButton::OnEnabled() {

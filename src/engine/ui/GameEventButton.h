@@ -13,9 +13,12 @@ class Button;
 class GameEventButton : public Component {
 public:
     std::string gameEvent;  // scene setting
+    // Scene setting: the back key presses it too, while it is on screen (a close button).
+    bool onBackKey = false;
 
     void Serialize(Archive& a) override;
     void OnEnabled() override;
+    void Update() override;
     void OnDisabled() override;
 
 private:

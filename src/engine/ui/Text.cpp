@@ -32,6 +32,7 @@ void Text::Collect(RenderList& list, const Rect& r, float scale, float alpha) {
     d.anchor = alignment_;
     d.lineAlignment = LineAlignment(alignment_);
     d.wrap = wrap_;
+    d.ellipsis = ellipsis_ && !wrap_;
     d.box = r;
 }
 
@@ -43,6 +44,7 @@ void Text::Serialize(Archive& a) {
     a.Field("alignment", alignment_);
     a.Field("fontStyle", fontStyle_);
     a.Field("wrap", wrap_);
+    a.Field("ellipsis", ellipsis_);
 }
 
 }  // namespace engine::ui

@@ -22,6 +22,9 @@ public:
     // Wraps lines at the box's width (otherwise lines run past it).
     bool wrap() const { return wrap_; }
     void SetWrap(bool w) { wrap_ = w; }
+    // A single line too wide for the box ends in "…" where it is cut (names of any length).
+    bool ellipsis() const { return ellipsis_; }
+    void SetEllipsis(bool e) { ellipsis_ = e; }
     // A font file under assets/fonts (or a path); empty: the default font.
     const std::string& font() const { return font_; }
     void SetFont(std::string f) { font_ = std::move(f); }
@@ -36,6 +39,7 @@ private:
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     FontStyle fontStyle_ = FontStyle::Normal;
     bool wrap_ = true;
+    bool ellipsis_ = false;
 };
 
 }  // namespace engine::ui

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/NavigationGraphLoader.h"
+#include "engine/ui/PortraitPlacement.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<NavigationGraphLoader>("NavigationGraphLoader");
     ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     ComponentRegistry::Register<EmptyListHint>("EmptyListHint");
+    ComponentRegistry::Register<PortraitPlacement>("PortraitPlacement");
 }
 
 }  // namespace engine::ui

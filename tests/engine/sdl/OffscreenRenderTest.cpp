@@ -168,6 +168,36 @@ TEST_F(OffscreenRenderTest, TextIsRasterisedOnceWhileUnchanged) {
     EXPECT_EQ(out.backend().texts().size(), 0u);
 }
 
+TEST_F(OffscreenRenderTest, ALongNameIsCutToItsBoxWithAnEllipsis) {
+    sdltest::MakeCamera(Color::black());
+    canvas_ = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+    struct Case {
+        const char* text;
+        bool ellipsis, staysInside;
+    };
+    for (const Case& c :
+         {Case{"Wilhelmina Featherstonehaugh-Cholmondeley", false, false},
+          Case{"Wilhelmina Featherstonehaugh-Cholmondeley", true, true},
+          Case{"Zoë Ünal-Ødegård Çelik Wilhelmina Featherstonehaugh", true, true}, Case{"Ada", true, true}}) {
+        auto* label = sdltest::MakeTopLeft<Text>(canvas_->sceneObject(), "Name", 100, 100, 300, 40);
+        label->SetText(c.text);
+        label->SetFontSize(30);
+        label->SetWrap(false);
+        label->SetAlignment(TextAnchor::MiddleLeft);
+        label->SetColor(Color::white());
+        label->SetEllipsis(c.ellipsis);
+        sdl::OffscreenRenderer out(1280, 720);
+        out.Render();
+        EXPECT_EQ(BrightPixels(out, 400, 90, 400, 60) == 0, c.staysInside) << c.text;
+        EXPECT_GT(BrightPixels(out, 100, 100, 300, 40), 100) << c.text << ": the start is drawn";
+        if (c.ellipsis && std::string(c.text).size() > 10) {
+            EXPECT_GT(BrightPixels(out, 340, 100, 60, 40), 0) << "the cut ends near the box's edge";
+        }
+        Destroy(&label->sceneObject());
+        Frame();
+    }
+}
+
 TEST_F(OffscreenRenderTest, WindowShowsWhatTheOffscreenSurfaceShows) {
     BuildScene();
     sdl::Window window("render test", 1280, 720);

@@ -408,4 +408,29 @@ TEST_F(NavigationTest, GameEventButtonSendsItsEventOnEachPress) {
     EXPECT_EQ(b->onClick().listenerCount(), 1);
 }
 
+TEST_F(NavigationTest, ACloseButtonTakesTheBackKeyWhileItIsOnScreen) {
+    auto* img = uitest::MakeElement<Image>(canvas_->sceneObject(), "Close", {0, 0}, {40, 40});
+    auto* b = img->sceneObject().AddComponent<Button>();
+    auto* g = img->sceneObject().AddComponent<GameEventButton>();
+    g->gameEvent = "HideLeaderboard";
+    img->sceneObject().SetActive(false);  // as a scene file enables it: with its event set
+    img->sceneObject().SetActive(true);
+    EventSystem::Install();  // reads the frame's input
+    auto back = [this] {
+        Input::InjectKey(KeyCode::Escape);
+        Frame();
+    };
+    back();
+    EXPECT_TRUE(Navigation::History().empty()) << "only buttons that ask for it";
+    g->onBackKey = true;
+    back();
+    EXPECT_EQ(Navigation::History(), std::vector<std::string>{"HideLeaderboard"});
+    b->SetInteractable(false);
+    back();
+    img->sceneObject().SetActive(false);
+    b->SetInteractable(true);
+    back();
+    EXPECT_EQ(Navigation::History().size(), 1u) << "a greyed or hidden button takes no key";
+}
+
 }  // namespace

@@ -64,6 +64,28 @@ TEST_F(RectTransformTest, CanvasScalesFromReferenceResolution) {
     EXPECT_NEAR(canvas->ScaleFactor(2560, 720), 1, 1e-4);
 }
 
+TEST_F(RectTransformTest, AnExpandingCanvasKeepsItsWholeReferenceOnScreenInEitherOrientation) {
+    auto* canvas = uitest::MakeCanvas();
+    canvas->SetScaleMode(Canvas::ScaleMode::Expand);
+    canvas->SetPortraitReferenceResolution({720, 1280});
+    struct Case {
+        int w, h;
+        float scale;
+        Vector2 size;
+    };
+    for (Case c :
+         {Case{1280, 720, 1, {1280, 720}}, Case{1500, 600, 600 / 720.0f, {1800, 720}},
+          Case{960, 720, 0.75f, {1280, 960}}, Case{600, 900, 900 / 1280.0f, {600 * 1280 / 900.0f, 1280}},
+          Case{720, 1600, 1, {720, 1600}}}) {
+        EXPECT_NEAR(canvas->ScaleFactor(c.w, c.h), c.scale, 1e-4) << c.w << "x" << c.h;
+        Vector2 size = canvas->CanvasSize(c.w, c.h);
+        EXPECT_NEAR(size.x, c.size.x, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(size.y, c.size.y, 0.01f) << c.w << "x" << c.h;
+    }
+    canvas->SetPortraitReferenceResolution({0, 0});
+    EXPECT_NEAR(canvas->ScaleFactor(600, 900), 600 / 1280.0f, 1e-4) << "one reference for both";
+}
+
 TEST_F(RectTransformTest, ScreenRectThroughParentsScaleAndCanvas) {
     auto* canvas = uitest::MakeCanvas();
     auto* panel = uitest::MakeElement<Image>(canvas->sceneObject(), "Panel", {0, 0}, {400, 200});
