@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string pattern = "/tmp/bastrow-fuzz-bundles-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();
         engine::AssetBundle::SetCacheDirectory(pattern);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(engine::AssetBundle::CacheDirectory(), ec);
+        });
         return true;
     }();
     (void)ready;

@@ -1,5 +1,5 @@
 // The configuration reader: the input as a file, then every key it names read as each type.
-#include <unistd.h>
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +13,12 @@
 
 namespace {
 
+// A file only in memory, reached by path, so that nothing is left on disk.
 const std::string& InputFile() {
     static const std::string path = [] {
-        std::string pattern = "/tmp/bastrow-fuzz-configuration-XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
+        const int fd = ::memfd_create("bastrow-fuzz-configuration", MFD_CLOEXEC);
         if (fd < 0) std::abort();
-        ::close(fd);
-        return pattern;
+        return "/proc/self/fd/" + std::to_string(fd);
     }();
     return path;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ TEST(HeadlessReportTest, TheStartSequenceIsReportedWithItsLoginAndBalance) {
     std::sort(events.begin() + 2, events.end());
     EXPECT_EQ(events[2], "OnBalanceUpdated:500");
     EXPECT_TRUE(events[3].starts_with("OnLogin:true,true,Guest ")) << events[3];
+    // The settings were closed at the end: everything is in the database file, no WAL is left.
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "game" / "settings.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "game" / "settings.db-wal"));
 }
 
 }  // namespace
