@@ -21,9 +21,8 @@ namespace {
 
 constexpr auto kSlice = std::chrono::milliseconds(50);
 constexpr auto kWriteTimeout = std::chrono::seconds(5);
-constexpr auto kLinger = std::chrono::milliseconds(200);
 constexpr std::size_t kReadChunk = 16 * 1024;
-constexpr std::size_t kMaxDrain = 1 << 20;
+constexpr std::size_t kMaxDrain = 8 << 20;
 
 bool PollOnce(int fd, short events, std::chrono::milliseconds wait) {
     pollfd p{fd, events, 0};
@@ -234,14 +233,14 @@ bool ConnectionStream::SendAll(const char* data, std::size_t size) {
     return true;
 }
 
-void ConnectionStream::Close() {
+void ConnectionStream::Close(std::chrono::milliseconds linger) {
     if (fd_ < 0) return;
     if (ssl_) {
         SSL_shutdown(ssl_);  // one try at the close notice; a peer that does not answer is not waited for
         ERR_clear_error();
     }
     ::shutdown(fd_, SHUT_WR);
-    auto until = Clock::now() + kLinger;
+    auto until = Clock::now() + linger;
     std::size_t drained = 0;
     char chunk[kReadChunk];
     while (drained < kMaxDrain && WaitReadable(until)) {

@@ -38,9 +38,9 @@ public:
     bool ReadFailed() const { return readFailed_; }
     // Writes past any reply control (refusals made before the library sees the request).
     bool WriteRaw(const std::string& data);
-    // Stops sending, reads briefly what the peer still sends (so that it sees the last reply rather than a
-    // reset), then closes.
-    void Close();
+    // Stops sending, reads for up to `linger` what the peer still sends (so that it sees the last reply
+    // rather than a reset), then closes.
+    void Close(std::chrono::milliseconds linger = std::chrono::milliseconds(200));
 
     bool is_readable() const override;
     bool is_writable() const override;

@@ -94,9 +94,14 @@ bool HttpServer::process_and_close_socket(int sock) {
     ConnectionStream stream(sock, [this] { return Stopping(); });
     using Clock = ConnectionStream::Clock;
 
+    // A refused client may still be sending the body it announced; give it time to finish, so that it
+    // reads the refusal instead of a reset.
+    constexpr std::chrono::milliseconds kRefusalLinger{1000};
+    bool refused = false;
     auto refuse = [&](RequestHead::Verdict verdict) {
         stream.WriteRaw(RefusalReply(verdict.status, verdict.message));
         if (refused_) refused_(verdict, connection);
+        refused = true;
     };
 
     if (tls_ && !stream.AcceptTls(tls_, Clock::now() + limits_.headerTimeout)) {
@@ -105,7 +110,7 @@ bool HttpServer::process_and_close_socket(int sock) {
     }
     if (count.now > limits_.maxConnections) {
         refuse({503, "Too many connections; try again shortly.", "", ""});
-        stream.Close();
+        stream.Close(kRefusalLinger);
         return true;
     }
 
@@ -142,7 +147,11 @@ bool HttpServer::process_and_close_socket(int sock) {
         if (!ok || closed || stream.ReadFailed() || control.drop || control.closeAfter) break;
     }
     ReplyControl::Begin(0);
-    stream.Close();
+    if (refused || stream.ReadFailed()) {
+        stream.Close(kRefusalLinger);
+    } else {
+        stream.Close();
+    }
     return ok;
 }
 

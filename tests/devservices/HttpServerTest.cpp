@@ -1,12 +1,15 @@
 // How the service reads requests off the wire: framing, deadlines and many clients at once.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "RawConnection.h"
 #include "ServiceFixture.h"
+#include "devservices/ConnectionPool.h"
 #include "devservices/RequestHead.h"
 
 namespace devservices::testing {
@@ -55,6 +58,37 @@ TEST(RequestHeadCheck, RefusesEveryLengthThatCanBeReadTwoWays) {
     }
     EXPECT_EQ(RequestHead::Check("GET / HTTP/1.1\nHost: h\n\n", 100).status, 400);  // bare LF
     EXPECT_EQ(RequestHead::End("GET / HTTP/1.1\r\nHost: h\r\n"), std::string::npos);
+}
+
+TEST(ConnectionPoolGrowth, AddsThreadsWhileAllAreBusyUpToItsMost) {
+    ConnectionPool pool(1, 3);
+    EXPECT_EQ(pool.Threads(), 1u);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    int finished = 0;
+    bool release = false;
+    for (int i = 0; i < 5; ++i) {
+        pool.enqueue([&] {
+            std::unique_lock lock(mutex);
+            ++running;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            ++finished;
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, 5s, [&] { return running == 3; }));
+    }
+    EXPECT_EQ(pool.Threads(), 3u);  // the other two wait for a thread
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    pool.shutdown();  // runs what is queued first
+    EXPECT_EQ(finished, 5);
 }
 
 class HttpServerTest : public ServiceTest {
@@ -144,6 +178,21 @@ TEST_F(SlowClientTest, SlowConnectionsDoNotHoldUpOthersAndAreCutOffAtTheirDeadli
     ASSERT_TRUE(trickle.Send(NewGuestRequest("Content-Length: 100\r\n", "{")));
     EXPECT_TRUE(trickle.ClosedWithin(5s));
     EXPECT_EQ(Guests(), 0u);
+}
+
+TEST_F(HttpServerTest, StoppingDoesNotWaitForStalledClients) {
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 5; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(Server().Port()));
+        ASSERT_TRUE(slow.back()->Send("GET / HTTP/1.1\r\nHo"));
+    }
+    RawConnection idle(Server().Port());
+    ASSERT_TRUE(idle.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_EQ(RawConnection::Status(idle.ReadReply()), 200);
+    auto start = std::chrono::steady_clock::now();
+    Server().Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);  // their head deadline is 10 s
+    EXPECT_TRUE(idle.ClosedWithin(1s));
 }
 
 class ConnectionCapTest : public HttpServerTest {
