@@ -50,6 +50,14 @@ void ServiceClient::Expire(const std::vector<std::string>& kinds) {
     PostJson("/test-control/expire", json{{"kinds", kinds}});
 }
 
+std::vector<std::string> ServiceClient::RequestsSeen(const std::string& route) {
+    std::vector<std::string> out;
+    const json log = GetJson("/test-control/requests-log?route=" + route);
+    for (const json& e : log["requests"])
+        out.push_back(e.value("method", "") + " " + e.value("path", ""));
+    return out;
+}
+
 void ServiceClient::ClearFaults() {
     Parse(client_->Delete("/test-control/faults"), "DELETE /test-control/faults");
 }

@@ -24,6 +24,8 @@ public:
     // Test control.
     void AddFault(const nlohmann::json& rule);
     void ClearFaults();
+    // Requests the service saw on the wire ("POST /Client/GetLeaderboard") under route.
+    std::vector<std::string> RequestsSeen(const std::string& route);
     // Ends every token of these kinds ("guest", "refresh", "access", ...).
     void Expire(const std::vector<std::string>& kinds);
     nlohmann::json Accounts();

@@ -230,6 +230,25 @@ TEST_F(VexaBridgeUITest, AWalletUserIsLoggedOutWithoutAQuestion) {
     EXPECT_EQ(ui::Navigation::History(), std::vector<std::string>{"OnLogout"});
 }
 
+TEST_F(VexaBridgeUITest, LoggingOutTakesTheNameAndTheBalanceOffThePanel) {
+    for (bool guest : {false, true}) {
+        auto user = std::make_shared<ZindlesSDK::User>();
+        user->displayName = "Ada Demo";
+        bridge_->currentUser = user;
+        bridge_->isGuest = guest;
+        VexaBridge::OnLogin.Raise(false, guest, user);
+        VexaBridge::OnBalanceUpdated.Raise(1000);
+        ASSERT_EQ(ui_->usernameText->text(), guest ? "Guest" : "Ada Demo");
+        ASSERT_EQ(ui_->balanceText->text(), "1000");
+        ui_->logoutButton->Press();
+        if (guest) yesNo_->GetButton(0)->Press();
+        EXPECT_EQ(ui_->usernameText->text(), "") << guest;
+        EXPECT_EQ(ui_->balanceText->text(), "") << guest;
+        EXPECT_EQ(VexaBridge::CurrentUser(), nullptr) << guest;
+        EXPECT_EQ(VexaBridge::Balance(), 0) << guest;
+    }
+}
+
 TEST_F(VexaBridgeUITest, GameOverPopupShowsTheScoreAndTheBridgeChoices) {
     std::vector<std::string> calls;
     bridge_->balance = 500;
