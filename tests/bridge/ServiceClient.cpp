@@ -53,8 +53,7 @@ void ServiceClient::Expire(const std::vector<std::string>& kinds) {
 std::vector<std::string> ServiceClient::RequestsSeen(const std::string& route) {
     std::vector<std::string> out;
     const json log = GetJson("/test-control/requests-log?route=" + route);
-    for (const json& e : log["requests"])
-        out.push_back(e.value("method", "") + " " + e.value("path", ""));
+    for (const json& e : log["requests"]) out.push_back(e.value("method", "") + " " + e.value("path", ""));
     return out;
 }
 

@@ -7,8 +7,6 @@
 #include "net/support/LocalServer.h"
 #include "net/support/TestCa.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,17 +26,8 @@ namespace {
 class DroppingServer {
 public:
     DroppingServer() {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (listenFd_ < 0 || ::pipe(stopPipe_) != 0) throw std::runtime_error("socket");
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof(addr);
-        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-            ::listen(listenFd_, 16) != 0 ||
-            ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("bind");
-        port_ = ntohs(addr.sin_port);
+        if (::pipe(stopPipe_) != 0) throw std::runtime_error("pipe");
+        listenFd_ = nettest::ListenOnLoopback(port_);
         acceptor_ = std::thread([this] { Accept(); });
     }
     ~DroppingServer() {

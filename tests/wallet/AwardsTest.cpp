@@ -16,11 +16,6 @@ protected:
         CreateClient();
         SignInAsGuest();
     }
-    void LoadUser() {
-        Answers details;
-        Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
-        ExpectOneAnswer(details);
-    }
     std::string AwardPath() {
         return "/v1/accounts/" + Services().Config("wallet.game_address") + "/transfer";
     }

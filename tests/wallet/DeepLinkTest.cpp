@@ -54,11 +54,6 @@ protected:
                 return std::stoll(a["zindles"]);
         return -1;
     }
-    void LoadUser() {
-        Answers details;
-        Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
-        ExpectOneAnswer(details);
-    }
 };
 
 TEST_F(DeepLinkTest, AddOrSwapReplacesTheEntryWithTheSameIdAndAppendsOthers) {

@@ -58,11 +58,6 @@ public:
         WalletFixture::TearDown();
     }
 
-    void LoadUser() {
-        Answers details;
-        Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
-        ExpectOneAnswer(details);
-    }
     void Pay(Answers& a) {
         Z().CreateTransfer(
             std::make_shared<TransferAPIRequest>(100, "Extra Life", a.TextSuccess(), a.Failure()));
@@ -90,7 +85,13 @@ public:
             return Browser().SignUpGuest(url, "Matrix Guest", "matrix-" + n + "@example.test");
         };
     }
-    void UseAutoApproval(bool on) { ZindlesInit::Instance->useAutoapproval = on; }
+    // A guest with the user loaded, about to pay one way or the other; every page is approved.
+    void GuestPaying(bool autoApproval) {
+        SignInAsGuest();
+        LoadUser();
+        ZindlesInit::Instance->useAutoapproval = autoApproval;
+        ApprovePages();
+    }
     std::string GuestAddress() {
         for (auto& a : Services().Accounts())
             if (Z().CurrentUser() && a["userId"] == Z().CurrentUser()->userId) return a["address"];
@@ -114,6 +115,7 @@ public:
     bool pageLost = false;
 
     using WalletFixture::LiveViews;
+    using WalletFixture::LoadUser;
     using WalletFixture::SignInAsGuest;
     using WalletFixture::SignInAsUser;
     using WalletFixture::Z;
@@ -243,37 +245,13 @@ const Flow kFlows[] = {
      [](FaultMatrixTest& t, Answers& a) {
          t.Z().GetAccountBalance(a.Ignoring<Zindles::BalancePtr>(), a.Failure());
      }},
-    {"Create", "/v1/requests", "POST", Money::Payment,
-     [](FaultMatrixTest& t) {
-         t.SignInAsGuest();
-         t.LoadUser();
-         t.UseAutoApproval(false);
-         t.ApprovePages();
-     },
+    {"Create", "/v1/requests", "POST", Money::Payment, [](FaultMatrixTest& t) { t.GuestPaying(false); },
      [](FaultMatrixTest& t, Answers& a) { t.Pay(a); }},
     {"AutoApprovedCreate", "/v1/requests", "POST", Money::Payment,
-     [](FaultMatrixTest& t) {
-         t.SignInAsGuest();
-         t.LoadUser();
-         t.UseAutoApproval(true);
-         t.ApprovePages();
-     },
-     [](FaultMatrixTest& t, Answers& a) { t.Pay(a); }},
+     [](FaultMatrixTest& t) { t.GuestPaying(true); }, [](FaultMatrixTest& t, Answers& a) { t.Pay(a); }},
     {"AutoApproval", "/v1/requests/*/autoApprove", "POST", Money::Payment,
-     [](FaultMatrixTest& t) {
-         t.SignInAsGuest();
-         t.LoadUser();
-         t.UseAutoApproval(true);
-         t.ApprovePages();
-     },
-     [](FaultMatrixTest& t, Answers& a) { t.Pay(a); }},
-    {"PageApproval", "/requests/*", "POST", Money::Payment,
-     [](FaultMatrixTest& t) {
-         t.SignInAsGuest();
-         t.LoadUser();
-         t.UseAutoApproval(false);
-         t.ApprovePages();
-     },
+     [](FaultMatrixTest& t) { t.GuestPaying(true); }, [](FaultMatrixTest& t, Answers& a) { t.Pay(a); }},
+    {"PageApproval", "/requests/*", "POST", Money::Payment, [](FaultMatrixTest& t) { t.GuestPaying(false); },
      [](FaultMatrixTest& t, Answers& a) { t.Pay(a); }},
     {"Award", "/v1/accounts/*/transfer", "POST", Money::Award,
      [](FaultMatrixTest& t) {

@@ -39,11 +39,6 @@ public:
         net::HttpClient::SetDefaultTimeout(std::chrono::seconds(60));
         WalletFixture::TearDown();
     }
-    void LoadUser() {
-        Answers details;
-        Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
-        ExpectOneAnswer(details);
-    }
     void Arm(const char* route) {
         const Fault& f = std::get<1>(GetParam());
         // Enough uses for every retry and fallback of the flow.
@@ -62,6 +57,7 @@ public:
         };
     }
     using WalletFixture::ExpectOneAnswer;
+    using WalletFixture::LoadUser;
     using WalletFixture::Services;
     using WalletFixture::SignInAsGuest;
     using WalletFixture::SignInAsUser;

@@ -49,11 +49,6 @@ protected:
             if (a["address"] == address) return std::stoll(a["zindles"]);
         return -1;
     }
-    void LoadUser() {
-        Answers details;
-        Z().GetUserDetails(details.Ignoring<Zindles::UserPtr>(), details.Failure());
-        ExpectOneAnswer(details);
-    }
     std::string AppId() { return Services().Config("wallet.app_id"); }
     std::string GameAddress() { return Services().Config("wallet.game_address"); }
 };

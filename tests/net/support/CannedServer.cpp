@@ -10,18 +10,25 @@
 
 namespace nettest {
 
-CannedServer::CannedServer(std::map<std::string, std::string> responses) : responses_(std::move(responses)) {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenFd_ < 0 || ::pipe(stopPipe_) != 0) throw std::runtime_error("canned server: socket");
+int ListenOnLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error("test server: socket");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(addr);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-        ::listen(listenFd_, 16) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("canned server: bind");
-    port_ = ntohs(addr.sin_port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        throw std::runtime_error("test server: bind");
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+CannedServer::CannedServer(std::map<std::string, std::string> responses) : responses_(std::move(responses)) {
+    if (::pipe(stopPipe_) != 0) throw std::runtime_error("canned server: pipe");
+    listenFd_ = ListenOnLoopback(port_);
     thread_ = std::thread([this] { Run(); });
 }
 

@@ -9,6 +9,9 @@ namespace nettest {
 // A bare TCP server on 127.0.0.1 that answers each request with fixed bytes chosen
 // by the request path, then closes the connection. For status lines no ordinary
 // server writes: no reason phrase, a 1xx before the answer, odd phrases.
+// A listening TCP socket on 127.0.0.1 at a free port (written to port); throws when it cannot.
+int ListenOnLoopback(int& port);
+
 class CannedServer {
 public:
     // path -> the whole response, status line included

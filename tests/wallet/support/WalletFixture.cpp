@@ -155,6 +155,12 @@ void WalletFixture::SignInAsUser(const std::string& email) {
     ASSERT_TRUE(Z().session->DoesHaveRefreshToken());
 }
 
+void WalletFixture::LoadUser() {
+    Answers details;
+    Z().GetUserDetails(details.Ignoring<ZindlesSDK::Zindles::UserPtr>(), details.Failure());
+    ExpectOneAnswer(details);
+}
+
 std::string WalletFixture::Stored(std::string_view key) {
     return engine::SecretStore::Get(key);
 }

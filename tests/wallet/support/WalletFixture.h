@@ -104,6 +104,8 @@ protected:
     // Sign-ins that later steps build on; each expects its success.
     void SignInAsGuest();
     void SignInAsUser(const std::string& email);
+    // The signed-in user's details, loaded; expects them.
+    void LoadUser();
     // The stored tokens, read anew.
     static std::string Stored(std::string_view key);
 
