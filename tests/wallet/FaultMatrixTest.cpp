@@ -209,7 +209,9 @@ TEST_P(FaultMatrixTest, OneAnswerOneRequestPerAttemptAndTheLedgerAgrees) {
     if (!guestBefore.empty() && answers.failures) {
         EXPECT_EQ(Stored(Constants::GUEST_TOKEN_KEY), guestBefore);
     }
-    if (!userBefore.empty()) {
+    // Only the service refusing the refresh token itself (a 401 to the refresh) signs the user out.
+    const bool refreshRefused = std::string(flow.route) == "/v1/oauth/token" && fault.status == 401;
+    if (!userBefore.empty() && !refreshRefused) {
         EXPECT_FALSE(Stored(Constants::REFRESH_TOKEN_KEY).empty());
     }
 }
@@ -224,6 +226,14 @@ const Flow kFlows[] = {
      },
      [](FaultMatrixTest& t, Answers& a) {
          t.Z().GetAccountBalance(a.Ignoring<Zindles::BalancePtr>(), a.Failure());
+     }},
+    {"UserStartRefresh", "/v1/oauth/token", "POST", Money::None,
+     [](FaultMatrixTest& t) {
+         t.SignInAsUser(DevServices::kAda);
+         t.Z().Authorize(nullptr, nullptr);
+     },
+     [](FaultMatrixTest& t, Answers& a) {
+         t.Z().GetUserDetails(a.Ignoring<Zindles::UserPtr>(), a.Failure());
      }},
     {"SignIn", "/v1/oauth/token", "POST", Money::None,
      [](FaultMatrixTest& t) {
