@@ -111,6 +111,23 @@ guint32 ServerTime(GdkWindow* window) {
     return GDK_CURRENT_TIME;
 }
 
+// Whether the keyboard is on the window. GTK learns it from an event it may not have read yet:
+// the X server is asked too.
+bool HasKeyboard(GtkWidget* window) {
+    if (gtk_window_is_active(GTK_WINDOW(window))) return true;
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* own = gtk_widget_get_window(window);
+    if (own == nullptr || !GDK_IS_X11_WINDOW(own)) return false;
+    ::Display* display = GDK_WINDOW_XDISPLAY(own);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == GDK_WINDOW_XID(own);
+#else
+    return false;
+#endif
+}
+
 Rect Intersection(const Rect& a, const Rect& b) {
     const int x = std::max(a.x, b.x);
     const int y = std::max(a.y, b.y);
@@ -483,7 +500,7 @@ void GtkWebView::Impl::MapWindow() {
 void GtkWebView::Impl::UnmapWindow() {
     if (!windowShown) return;
     windowShown = false;
-    const bool hadFocus = gtk_window_is_active(GTK_WINDOW(window)) != FALSE;
+    const bool hadFocus = HasKeyboard(window);
     const guint32 time = hadFocus && parent != nullptr ? ServerTime(gtk_widget_get_window(window)) : 0;
     gtk_widget_hide(window);
     // The keyboard goes back to the game, unless the player had moved it elsewhere.

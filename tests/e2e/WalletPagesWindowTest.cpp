@@ -41,6 +41,7 @@
 
 #include "DevServicesProcess.h"
 #include "ServiceClient.h"
+#include "support/PrivateXServer.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ constexpr int kPrice = 100;  // the start-up scene's price of an extra life
 // A child process that dies with the test; stopped (TERM, then KILL) when destroyed.
 class Child {
 public:
-    Child(std::vector<std::string> args, const std::vector<std::string>& env, const std::string& logFile,
-          int passFd = -1) {
+    Child(std::vector<std::string> args, const std::vector<std::string>& env, const std::string& logFile) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -73,7 +73,6 @@ public:
                 dup2(log, 1);
                 dup2(log, 2);
             }
-            if (passFd >= 0) fcntl(passFd, F_SETFD, 0);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -388,21 +387,9 @@ protected:
         shots_ = std::filesystem::path(BASTROW_BINARY_DIR) / "screenshots" / "wallet-pages";
         std::filesystem::create_directories(shots_);
 
-        int fds[2];
-        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        xvfb_ = std::make_unique<Child>(
-            std::vector<std::string>{
-                "/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
-                "tcp", "-noreset"},
-            Environment({}), (dir / "xvfb.log").string(), fds[1]);
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display_ = ":" + number;
+        xvfb_ = std::make_unique<testsupport::PrivateXServer>(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(xvfb_->ok()) << "Xvfb did not start";
+        display_ = xvfb_->display();
         screen_ = std::make_unique<Screen>(display_);
         ASSERT_TRUE(screen_->ok());
 
@@ -638,7 +625,7 @@ protected:
     std::unique_ptr<bridgetest::TempDir> dir_;
     std::filesystem::path shots_;
     std::string display_;
-    std::unique_ptr<Child> xvfb_;
+    std::unique_ptr<testsupport::PrivateXServer> xvfb_;
     std::unique_ptr<Child> manager_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<bridgetest::DevServicesProcess> services_;
