@@ -418,6 +418,9 @@ std::unique_ptr<GtkWebView> GtkWebView::Create(std::string& error) {
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
     gtk_window_set_skip_pager_hint(window, TRUE);
+    // While a page is up the game behind it waits for it: a window manager that is asked to
+    // focus the game (a click on its title, a full-screen toggle) focuses the page instead.
+    gtk_window_set_modal(window, TRUE);
 
     impl->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(TheSession().context));
     WebKitSettings* settings = webkit_web_view_get_settings(impl->view);

@@ -201,6 +201,23 @@ public:
         return false;
     }
 
+    // Whether a is stacked above b (their top-level windows, frames included, in the root's order).
+    bool StackedAbove(Window a, Window b) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &n) == 0)
+            return false;
+        const Window topA = TopLevel(a), topB = TopLevel(b);
+        int atA = -1, atB = -1;
+        for (unsigned int i = 0; i < n; ++i) {
+            if (children[i] == topA) atA = static_cast<int>(i);
+            if (children[i] == topB) atB = static_cast<int>(i);
+        }
+        if (children != nullptr) XFree(children);
+        return atA >= 0 && atB >= 0 && atA > atB;
+    }
+
     // A click as a hand makes it: move there, rest, press, hold, release.
     void Click(int x, int y) {
         XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
@@ -258,6 +275,21 @@ public:
         XFlush(display_);
     }
 
+    // The window manager's full-screen toggle, as a key binding or a title-bar menu asks for it.
+    void ToggleFullScreen(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.format = 32;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", 0);
+        e.xclient.data.l[0] = 2;  // toggle
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", 0));
+        e.xclient.data.l[3] = 2;  // from the user's own tool
+        XSendEvent(display_, DefaultRootWindow(display_), 0,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(display_);
+    }
+
     // As the player would drag and resize it (with nobody managing windows, directly).
     void MoveResize(Window w, const Box& to) {
         XMoveResizeWindow(display_, w, to.x, to.y, static_cast<unsigned>(to.width),
@@ -299,6 +331,18 @@ public:
     }
 
 private:
+    Window TopLevel(Window w) {
+        for (;;) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (XQueryTree(display_, w, &root, &parent, &children, &n) == 0) return 0;
+            if (children != nullptr) XFree(children);
+            if (parent == root) return w;
+            w = parent;
+        }
+    }
+
     Window Find(Window at, const std::string& title) {
         char* name = nullptr;
         if (XFetchName(display_, at, &name) != 0 && name != nullptr) {
@@ -365,9 +409,12 @@ struct PageCase {
 // up for the next; the approved one continues the innings; the sign-up that ends through the
 // page's deep link comes last, since it ends the guest.
 const std::vector<PageCase> kWithWindowManager = {
-    {"decline", Page::Payment, Ending::Decline},   {"cancel", Page::Payment, Ending::Cancel},
-    {"escape", Page::Payment, Ending::Escape},     {"window-close", Page::Payment, Ending::WindowClose},
-    {"approve", Page::Payment, Ending::Approve},   {"escape", Page::SignUp, Ending::Escape},
+    {"decline", Page::Payment, Ending::Decline},
+    {"cancel", Page::Payment, Ending::Cancel},
+    {"escape", Page::Payment, Ending::Escape},
+    {"window-close", Page::Payment, Ending::WindowClose},
+    {"approve", Page::Payment, Ending::Approve},
+    {"escape", Page::SignUp, Ending::Escape, /*moveGame=*/true},
     {"deep-link", Page::SignUp, Ending::DeepLink},
 };
 // Without a window manager nobody else moves the keyboard: the page must take it and give it back.
@@ -519,6 +566,7 @@ protected:
         }
         EXPECT_TRUE(WaitFor([&] { return screen_->HasFocus(page); }, 2s))
             << "the page did not get the keyboard";
+        EXPECT_TRUE(screen_->StackedAbove(page, gameWindow_)) << "the page is not stacked over the game";
         // Give the page time to load before the player acts on it.
         std::this_thread::sleep_for(1200ms);
         return page;
@@ -555,6 +603,24 @@ protected:
         }
     }
 
+    // The game window reaches `to` and the page lies exactly over it again within a second.
+    void ExpectPageFollows(Window page, const Box& to, const std::string& name) {
+        const bool followed = WaitFor(
+            [&] {
+                const Box game = Client();
+                const Box at = screen_->Geometry(page);
+                return game.x == to.x && game.y == to.y && game.width == to.width &&
+                       game.height == to.height && at.x == game.x && at.y == game.y &&
+                       at.width == game.width && at.height == game.height;
+            },
+            1s);
+        if (!followed) Shoot(name + "-not-followed");
+        EXPECT_TRUE(followed) << "page at " << screen_->Geometry(page) << ", game at " << Client()
+                              << ", expected " << to;
+        EXPECT_TRUE(screen_->StackedAbove(page, gameWindow_)) << "the page is not stacked over the game";
+        EXPECT_TRUE(WaitFor([&] { return screen_->HasFocus(page); }, 1s)) << "the page lost the keyboard";
+    }
+
     std::vector<nlohmann::json> Transfers() {
         std::vector<nlohmann::json> found;
         for (const auto& e : client_->LedgerEntries())
@@ -570,19 +636,19 @@ protected:
             ASSERT_NE(page, 0u);
             if (c.ending == Ending::DeepLink) Shoot("page-over-game");
             if (c.moveGame) {
-                // Same shape, so that the menus stay where their fractions say.
-                const Box to{220, 140, 1120, 630};
-                screen_->MoveResize(gameWindow_, to);
-                const bool followed = WaitFor(
-                    [&] {
-                        const Box game = Client();
-                        const Box at = screen_->Geometry(page);
-                        return game.width == to.width && at.x == game.x && at.y == game.y &&
-                               at.width == game.width && at.height == game.height;
-                    },
-                    1s);
-                if (!followed) Shoot(std::string(c.name) + "-not-followed");
-                EXPECT_TRUE(followed) << "page at " << screen_->Geometry(page) << ", game at " << Client();
+                if (Manager()) {
+                    // Full screen and back: the page covers the screen, then the window again.
+                    const Box before = Client();
+                    screen_->ToggleFullScreen(gameWindow_);
+                    ExpectPageFollows(page, Box{0, 0, kScreenWidth, kScreenHeight}, c.name);
+                    screen_->ToggleFullScreen(gameWindow_);
+                    ExpectPageFollows(page, before, c.name);
+                } else {
+                    // Same shape, so that the menus stay where their fractions say.
+                    const Box to{220, 140, 1120, 630};
+                    screen_->MoveResize(gameWindow_, to);
+                    ExpectPageFollows(page, to, c.name);
+                }
             }
             End(c, page);
             const auto ended = Clock::now();
