@@ -8,10 +8,12 @@
 namespace webview {
 
 // The desktop web view: a WebKitGTK page in an undecorated window of its own,
-// placed over the game and moved for the slide transitions. GTK starts on first
-// use and is never given a main loop: Pump() runs one non-blocking iteration of
-// the default GLib main context, so page events arrive on the frame loop, and
-// the events are handed to the handlers after that iteration.
+// placed over the game, transient for and modal over the game's window, and
+// clipped to it for the slide transitions. It takes the keyboard when it
+// appears and gives it back to the game's window when it goes. GTK starts on
+// first use and is never given a main loop: PumpSessions() and Pump() run the
+// default GLib main context's pending work within a small budget, so page events
+// arrive on the frame loop; Pump() hands them to the handlers after that.
 class GtkWebView final : public WebView {
 public:
     // Settings for the browser session that every view shares.
