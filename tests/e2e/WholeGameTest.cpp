@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/SecretStore.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
@@ -22,6 +23,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIPopup.h"
 #include "screens/CharacterSelectionPanel.h"
+#include "wallet/Constants.h"
+#include "wallet/LaunchUrlChannel.h"
 #include "wallet/Zindles.h"
 
 using namespace e2etest;
@@ -199,10 +202,30 @@ TEST_F(WholeGameTest, AGuestIsAskedBeforeLoggingOutAndLosesTheSessionOnlyWhenCon
     EXPECT_FALSE(ZindlesSDK::Zindles::Instance->IsAuthorized());
     EXPECT_FALSE(ViewVisible("Account"));
     EXPECT_FALSE(PopupVisible("YesAndNo"));
+    // Nothing of the previous player stays on the panel.
+    EXPECT_EQ(Menus().usernameText->text(), "");
+    EXPECT_EQ(Menus().balanceText->text(), "");
     // Playing as a guest again makes a new guest account.
     Press(Menus().guestLoginButton);
     ASSERT_TRUE(RunUntil([] { return ViewVisible("Account"); }));
     EXPECT_EQ(Services().GuestAccountCount(), 2);
+}
+
+TEST_F(WholeGameTest, AStrayLinkHandedToTheRunningGameChangesNothing) {
+    StartGame(true);
+    RunUntilSignedIn();
+    ASSERT_TRUE(RunUntil([] { return Menus().balanceText->text() == "500"; }));
+    const std::string guest = engine::SecretStore::Get(ZindlesSDK::Constants::GUEST_TOKEN_KEY);
+    // "bastrow <scheme>://?code=..." from a second start, and a forged payment result.
+    for (const char* query : {"?code=stray-code-1234", "?requestId=r1&txId=0xforged", "?cancel=true"})
+        ZindlesSDK::LaunchUrlChannel::Deliver(ZindlesSDK::Zindles::URL_SCHEME() + query);
+    Run(60);
+    EXPECT_EQ(engine::SecretStore::Get(ZindlesSDK::Constants::GUEST_TOKEN_KEY), guest);
+    EXPECT_EQ(engine::SecretStore::Get(ZindlesSDK::Constants::REFRESH_TOKEN_KEY), "");
+    EXPECT_TRUE(Velloran::VexaBridge::IsGuest());
+    EXPECT_EQ(Menus().usernameText->text(), "Guest");
+    EXPECT_EQ(Menus().balanceText->text(), "500");
+    EXPECT_FALSE(Velloran::VexaBridge::IsContinuedGame());
 }
 
 TEST_F(WholeGameTest, LosingFocusDuringAnInningsPausesIt) {
