@@ -19,6 +19,7 @@ void GameOverScorecard::Serialize(engine::Archive& a) {
     a.Field("sixes", sixes);
     a.Field("best", best);
     a.Field("price", price);
+    a.Field("payHint", payHint);
 }
 
 void GameOverScorecard::OnEnabled() {
@@ -48,7 +49,16 @@ void GameOverScorecard::Fill() {
     auto set = [](engine::ui::Text* label, int value) {
         if (label) label->SetText(std::to_string(value));
     };
-    if (VexaBridge::_instance) set(price, VexaBridge::_instance->priceForExtraLife);
+    if (const VexaBridge* bridge = VexaBridge::_instance) {
+        set(price, bridge->priceForExtraLife);
+        // A greyed CONTINUE says why.
+        if (payHint)
+            payHint->SetText(VexaBridge::CanUseZindlesForLife()
+                                 ? std::string()
+                                 : "An extra life needs more than " +
+                                       std::to_string(bridge->priceForExtraLife) + " Zindles; you have " +
+                                       std::to_string(std::max<std::int64_t>(0, bridge->balance)));
+    }
     const DataManager* d = DataManager::instance;
     if (!d) return;
     set(ones, d->Num1Run());

@@ -24,6 +24,8 @@ public:
     engine::ui::Text* sixes = nullptr;
     engine::ui::Text* best = nullptr;
     engine::ui::Text* price = nullptr;
+    // Why CONTINUE is greyed out (empty while it can be pressed).
+    engine::ui::Text* payHint = nullptr;
 
     // Writes the price, and the counts and the best score of the innings being played (those
     // only when there is one).

@@ -10,6 +10,7 @@
 #include "engine/Archive.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -140,8 +141,25 @@ void ExampleUI::Serialize(engine::Archive& a) {
 }
 
 void ExampleUI::Start() {
-    if (debugConsole) debugConsole->SetText("Zindles SDK example\nUnauthorized");
     RefreshUI();
+    const char* state = shown_ == SignedIn::Nobody  ? "Unauthorized"
+                        : shown_ == SignedIn::Guest ? "Authorized as a guest"
+                                                    : "Authorized";
+    if (debugConsole) debugConsole->SetText(std::string("Zindles SDK example\n") + state);
+}
+
+void ExampleUI::Update() {
+    // Sessions change outside this screen too (the game signs a guest in at start).
+    nextCheck_ -= engine::Time::unscaledFrameTime();
+    if (nextCheck_ > 0) return;
+    nextCheck_ = kCheckSeconds;
+    if (Current() != shown_) RefreshUI();
+}
+
+ExampleUI::SignedIn ExampleUI::Current() {
+    const Zindles* client = Zindles::Instance;
+    if (!client || !client->IsAuthorized()) return SignedIn::Nobody;
+    return client->session && client->session->IsGuestSession() ? SignedIn::Guest : SignedIn::User;
 }
 
 void ExampleUI::OnDestroyed() {
@@ -153,9 +171,9 @@ void ExampleUI::Append(const std::string& text) {
 }
 
 void ExampleUI::RefreshUI() {
-    const Zindles* client = Zindles::Instance;
-    const bool signedIn = client && client->IsAuthorized();
-    const bool guest = signedIn && client->session && client->session->IsGuestSession();
+    shown_ = Current();
+    const bool signedIn = shown_ != SignedIn::Nobody;
+    const bool guest = shown_ == SignedIn::Guest;
     SetGroups(authorizedOnlyUI, signedIn, signedIn ? 1.0f : 0.4f);
     SetGroups(unAuthorizedOnlyUI, !signedIn, signedIn ? 0.4f : 1.0f);
     SetGroups(authorizedGuestOnlyUI, guest, guest ? 1.0f : 0.4f);

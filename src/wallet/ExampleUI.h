@@ -43,9 +43,15 @@ public:
     void OnAuthorizationFailed(const std::string& error);
     // Applies the sign-in state to the control groups.
     void RefreshUI();
+    // Who is signed in, as the wallet client's session says.
+    enum class SignedIn { Nobody, Guest, User };
+    static SignedIn Current();
+    // How often the screen looks for sign-ins and sign-outs made elsewhere (the game's bridge).
+    static constexpr double kCheckSeconds = 0.25;
 
     void Serialize(engine::Archive& a) override;
     void Start() override;
+    void Update() override;
     void OnDestroyed() override;
 
     // Registers the type and its button handlers with the component registry.
@@ -54,6 +60,8 @@ public:
 private:
     // Two line breaks, then text, at the end of the on-screen log.
     void Append(const std::string& text);
+    SignedIn shown_ = SignedIn::Nobody;
+    double nextCheck_ = 0;
     // The callbacks outlive the screen in the wallet client: they stop with it.
     engine::Lifetime lifetime_;
 };

@@ -108,6 +108,10 @@ public:
     void RefreshTokenReceived(const std::string& token);
     engine::Routine GetAccessToken(std::function<void()> OnSuccess,
                                    std::function<void(const std::string& error)> OnFailed);
+    // The refresh grant for refreshToken, sent.
+    std::shared_ptr<net::HttpRequest> SendTokenRefresh(const std::string& refreshToken);
+    // A developer's refresh token while a guest is stored: it replaces the guest once it works.
+    engine::Routine TakeOverFromGuest(std::string refreshToken);
     void Deauthorize();
 
     // Guest accounts and sign-up.

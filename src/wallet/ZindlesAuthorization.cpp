@@ -237,15 +237,8 @@ engine::Routine Zindles::GetAccessToken(std::function<void()> OnSuccess,
             flight->Fail(error);
         }
     };
-    OrderedJson body = OrderedJson::object();
-    body["grant_type"] = "refresh_token";
-    body["refresh_token"] = session->RefreshToken();
-    body["client_id"] = AppId();
-    body["client_secret"] = AppKey();
-    const std::string url = API_URL() + "/oauth/token";
     const std::uint64_t signOuts = signOuts_;
-    auto request = WalletExchange::Send(url, net::ToJsonText(body), AuthorizationHeader());
-    Log::Info(url);
+    auto request = SendTokenRefresh(session->RefreshToken());
     co_await *request;
 
     if (signOuts != signOuts_ || !session) {
@@ -286,6 +279,12 @@ engine::Routine Zindles::GetAccessToken(std::function<void()> OnSuccess,
 
 void Zindles::RefreshTokenReceived(const std::string& token) {
     if (!session) session = std::make_unique<ZindlesSession>();
+    // A stored guest's token would answer for the developer: the developer's token is tried
+    // first, and the guest gives way only once it has worked.
+    if (session->IsGuestSession()) {
+        StartRoutine(TakeOverFromGuest(token));
+        return;
+    }
     session->SetRefreshToken(token);
     StartRoutine(GetAccessToken(
         [this] {
@@ -294,6 +293,42 @@ void Zindles::RefreshTokenReceived(const std::string& token) {
         [this](const std::string& error) {
             if (auto failed = OnAuthorizationFailed) failed(error);
         }));
+}
+
+std::shared_ptr<net::HttpRequest> Zindles::SendTokenRefresh(const std::string& refreshToken) {
+    OrderedJson body = OrderedJson::object();
+    body["grant_type"] = "refresh_token";
+    body["refresh_token"] = refreshToken;
+    body["client_id"] = AppId();
+    body["client_secret"] = AppKey();
+    const std::string url = API_URL() + "/oauth/token";
+    auto request = WalletExchange::Send(url, net::ToJsonText(body), AuthorizationHeader());
+    Log::Info(url);
+    return request;
+}
+
+engine::Routine Zindles::TakeOverFromGuest(std::string refreshToken) {
+    Log::Info("Get Access token");
+    const std::uint64_t signOuts = signOuts_;
+    auto request = SendTokenRefresh(refreshToken);
+    co_await *request;
+    if (signOuts != signOuts_ || !session) co_return;
+    std::string error = WalletExchange::ErrorText(*request);
+    auto tokens = error.empty() ? ReadTokens(request->ResponseText(), {"access_token"}) : std::nullopt;
+    if (error.empty() && !tokens) error = std::string(Error::UNREADABLE_REPLY_ERROR);
+    if (!error.empty()) {
+        Log::Error(error);
+        if (auto failed = OnAuthorizationFailed) failed(error);
+        co_return;
+    }
+    // Now, and only now, the developer replaces the guest.
+    session->InvalidateGuestSession();
+    auto next = tokens->find("refresh_token");
+    session->SetRefreshToken(next != tokens->end() && !next->second.empty() ? next->second : refreshToken);
+    session->SetAccessToken((*tokens)["access_token"]);
+    ForgetAccount();
+    OnAccountChanged.Raise(AccountChange::SignedIn);
+    if (auto success = OnAuthorizationSuccess) success();
 }
 
 void Zindles::Deauthorize() {

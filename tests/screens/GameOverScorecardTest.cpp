@@ -32,6 +32,7 @@ protected:
         card_->sixes = MakeText("Sixes");
         card_->best = MakeText("Best");
         card_->price = MakeText("Price");
+        card_->payHint = MakeText("PayHint");
         batch.End();
     }
     static void RaiseGameOver() { VexaBridge::StartGameOver("57", nullptr, nullptr, nullptr, nullptr); }
@@ -78,6 +79,21 @@ TEST_F(GameOverScorecardTest, BestIsThePlayersOwnAndNeverBelowTheRunsShown) {
         EXPECT_EQ(card_->best->text(), std::to_string(c.best)) << c.userId << " " << c.total;
         Destroy(&d->sceneObject());
         Frame();
+    }
+}
+
+TEST_F(GameOverScorecardTest, AGreyedContinueSaysWhy) {
+    struct Case {
+        std::int64_t balance;
+        const char* hint;
+    };
+    bridge_->priceForExtraLife = 100;
+    for (const Case& c : {Case{60, "An extra life needs more than 100 Zindles; you have 60"},
+                          Case{100, "An extra life needs more than 100 Zindles; you have 100"},
+                          Case{-1, "An extra life needs more than 100 Zindles; you have 0"}, Case{101, ""}}) {
+        bridge_->balance = c.balance;
+        RaiseGameOver();
+        EXPECT_EQ(card_->payHint->text(), c.hint) << c.balance;
     }
 }
 

@@ -129,6 +129,29 @@ TEST_F(ExampleUITest, DeauthorizingRestoresTheSignedOutLookAtOnceAndLogsNothingO
     EXPECT_FALSE(Z().IsAuthorized());
 }
 
+TEST_F(ExampleUITest, SessionsBegunOrEndedElsewhereAreFollowed) {
+    // The game's bridge signs a guest in while the screen is open.
+    wallettest::Answers guest;
+    Z().AuthorizeGuest(guest.Success(), guest.Failure());
+    ExpectOneAnswer(guest);
+    ASSERT_EQ(guest.successes, 1) << guest.error;
+    Frames(static_cast<long>(ExampleUI::kCheckSeconds * 60) + 2);
+    ExpectLooks(kOn, kOff, kOn);
+    EXPECT_EQ(Console(), kFreshLog) << "only the look follows; the log is the screen's own";
+
+    // A screen opened while the guest is signed in says so from the start.
+    engine::Destroy(&ui->sceneObject());
+    Frame();
+    ui = BuildWalletExampleScene();
+    Frame();
+    EXPECT_EQ(Console(), "Zindles SDK example\nAuthorized as a guest");
+    ExpectLooks(kOn, kOff, kOn);
+
+    Z().Deauthorize();
+    Frames(static_cast<long>(ExampleUI::kCheckSeconds * 60) + 2);
+    ExpectLooks(kOff, kOn, kOff);
+}
+
 TEST_F(ExampleUITest, AFailedSignInIsShownAndLogged) {
     Services().AddFault("/v1/new-guest", "status", 503);
     Press("Authorize guest");

@@ -88,6 +88,45 @@ TEST_F(ZindlesEditorTest, APastedTokenSignsTheDeveloperIn) {
     EXPECT_EQ(Z().CurrentUser()->email, DevServices::kAda);
 }
 
+TEST_F(ZindlesEditorTest, APastedTokenTakesOverFromAStoredGuestOnlyOnceItWorks) {
+    Answers guest;
+    Z().AuthorizeGuest(guest.Success(), guest.Failure());
+    ExpectOneAnswer(guest);
+    ASSERT_EQ(guest.successes, 1) << guest.error;
+    const std::string guestToken = Stored(Constants::GUEST_TOKEN_KEY);
+    ASSERT_FALSE(guestToken.empty());
+    std::vector<Zindles::AccountChange> changes;
+    auto watch = Zindles::OnAccountChanged.Subscribe([&](Zindles::AccountChange c) { changes.push_back(c); });
+
+    struct Case {
+        bool realToken;
+    };
+    for (Case c : {Case{false}, Case{true}}) {
+        Answers answers;
+        Z().OnAuthorizationSuccess = answers.Success();
+        Z().OnAuthorizationFailed = answers.Failure();
+        ZindlesEditor* panel = ZindlesEditor::Open();
+        const std::string token =
+            c.realToken ? TokenFromThePage(browserOpened.back()) : "not-a-refresh-token";
+        ASSERT_FALSE(token.empty());
+        panel->codeInput->SetText(token);
+        panel->AuthorizeTapped();
+        ExpectOneAnswer(answers);
+        if (!c.realToken) {
+            EXPECT_EQ(answers.failures, 1);
+            EXPECT_EQ(Stored(Constants::GUEST_TOKEN_KEY), guestToken) << "a token that fails keeps the guest";
+            EXPECT_TRUE(Z().session->IsGuestSession());
+            EXPECT_TRUE(changes.empty()) << "nobody's session ended";
+        } else {
+            EXPECT_EQ(answers.successes, 1) << answers.error;
+            EXPECT_EQ(Stored(Constants::GUEST_TOKEN_KEY), "") << "the developer replaces the guest";
+            EXPECT_EQ(Stored(Constants::REFRESH_TOKEN_KEY), token);
+            EXPECT_FALSE(Z().session->IsGuestSession());
+            EXPECT_EQ(changes, std::vector<Zindles::AccountChange>{Zindles::AccountChange::SignedIn});
+        }
+    }
+}
+
 TEST_F(ZindlesEditorTest, CancellingClosesThePanelAndReportsNothing) {
     Answers answers;
     Z().OnAuthorizationSuccess = answers.Success();

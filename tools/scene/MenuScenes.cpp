@@ -314,7 +314,7 @@ void AddHowToPlay(SceneBuilder& s, int canvas) {
 }
 
 struct GameOverIds {
-    int ones, twos, threes, fours, sixes, best, price;
+    int ones, twos, threes, fours, sixes, best, price, payHint;
 };
 
 GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
@@ -343,6 +343,9 @@ GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
     // The saved life: the offer to continue, which a continued innings no longer shows.
     int savedLife = Ui(s, "SavedLife", panel, At(0.5f, 0, 100, 34, 520, 178));
     Img(s, savedLife, "", Rgba(1, 1, 1, 0));
+    // Why CONTINUE is greyed out, over the offer.
+    g.payHint = Label(s, "PayHint", savedLife, At(0.5f, 1, -100, 30, 620, 28), "", 20, Orange(),
+                      kMiddleCenter, false);
     int ribbon = Ui(s, "Ribbon", savedLife, At(0.5f, 1, -120, 0, 230, 52));
     Img(s, ribbon, "ui_ribbon", White(), false, false, true);
     Label(s, "Caption", ribbon, At(0.5f, 0.5f, 0, 2, 200, 40), "EXTRA LIFE", 22, White());
@@ -475,6 +478,7 @@ SceneBuilder BuildStartScene() {
         card["sixes"] = g.sixes;
         card["best"] = g.best;
         card["price"] = g.price;
+        card["payHint"] = g.payHint;
     }
     return s;
 }
