@@ -85,6 +85,7 @@ void Ball::OnBowl() {
     if (spriteRenderer) spriteRenderer->SetEnabled(true);
     isBowling = true;
     positionIndex = 1;
+    releasedAt = engine::Time::time();
     if (shadow) shadow->SetActive(true);
     ShowShadow(true);
     if (tweenShrinkBall) tweenShrinkBall->Begin();

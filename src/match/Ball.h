@@ -43,6 +43,7 @@ public:
     engine::SpriteRenderer* spriteRenderer = nullptr;
     engine::TrailRenderer* trailRenderer = nullptr;
     CameraController* cameraController = nullptr;
+    double releasedAt = -1;  // scaled time of the last release
 
     static float HitAngle() { return _instance ? _instance->hitAngle : 0; }
     static void SetHitAngle(float v) {

@@ -38,6 +38,7 @@ void GameManager::OnDestroyed() {
 void GameManager::OnEnabled() {
     shotConnection_ = PlayerController::OnShotStateChanged.Subscribe(
         [this](ShotState s) { PlayerController_OnShotStateChanged(s); });
+    swingConnection_ = PlayerController::OnSwingOver.Subscribe([this] { TweenGratification(kTooEarly); });
     if (!Velloran::VexaBridge::IsContinuedGame()) {
         engine::Settings::SetInt("CurrentScore", 0);
     } else {
@@ -48,6 +49,7 @@ void GameManager::OnEnabled() {
 
 void GameManager::OnDisabled() {
     shotConnection_.Disconnect();
+    swingConnection_.Disconnect();
 }
 
 void GameManager::Start() {
@@ -101,7 +103,12 @@ void GameManager::TweenGratification(const std::string& message) {
 }
 
 void GameManager::PlayerController_OnShotStateChanged(ShotState shotState) {
-    if (shotState == ShotState::PerfectShot) TweenGratification("PERFECT SHOT!");
+    // The timing as the player felt it: a bat that met the ball before the swing's perfect
+    // moment came through late.
+    if (shotState == ShotState::PerfectShot)
+        TweenGratification(kPerfectShot);
+    else if (shotState == ShotState::EarlyShot)
+        TweenGratification(kLate);
 }
 
 void GameManager::Update() {

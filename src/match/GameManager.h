@@ -17,7 +17,7 @@ class TweenAlpha;
 enum class ShotState : int;
 
 // Owns the state of one innings: the match flags, the per-frame delivery rule, the match
-// state event, the batsman toggle and the "PERFECT SHOT!" message.
+// state event, the batsman toggle and the shot text ("PERFECT SHOT!", "LATE", "TOO EARLY").
 class GameManager : public engine::Component {
 public:
     enum class GameState : int {
@@ -79,9 +79,14 @@ public:
     void Update() override;
     void OnDestroyed() override;
 
+    // What the shot text says after each ball.
+    static constexpr const char* kPerfectShot = "PERFECT SHOT!";
+    static constexpr const char* kLate = "LATE";
+    static constexpr const char* kTooEarly = "TOO EARLY";
+
 private:
     void PlayerController_OnShotStateChanged(ShotState shotState);
-    engine::Connection shotConnection_;
+    engine::Connection shotConnection_, swingConnection_;
 };
 
 }  // namespace Velloran::Bastrow

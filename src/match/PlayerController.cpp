@@ -149,7 +149,13 @@ void PlayerController::OnContact(engine::Collider2D& other) {
     if (!ball) ball = Ball::_instance;
     const double touched = posed - static_cast<double>(ball ? ball->SecondsTouching(BatBox()) : 0.0f);
     const double contact = std::max(touched, swing.start);
-    if (contact > swing.end) return;  // no swing on when the ball came: not played
+    if (contact > swing.end) {  // no swing on when the ball came: not played
+        if (ball && swing.start >= ball->releasedAt && swingOverFor_ != ball->releasedAt) {
+            swingOverFor_ = ball->releasedAt;
+            OnSwingOver.Raise();
+        }
+        return;
+    }
     const bool perfect = swing.perfect <= contact;
     Ball::SetHitAngle(MarkerAngle());
     if (Ball::_instance && Ball::_instance->shadow) Ball::_instance->shadow->SetActive(false);

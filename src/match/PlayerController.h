@@ -20,6 +20,8 @@ public:
     using ShotState = Velloran::Bastrow::ShotState;
     using ShotStateHandler = std::function<void(ShotState)>;
     static inline engine::Event<ShotState> OnShotStateChanged;
+    // Raised once a delivery when the ball reaches the bat after the swing made for it is over.
+    static inline engine::Event<> OnSwingOver;
 
     engine::Animator* splatAnimator = nullptr;
     engine::SceneObject* angleMarket = nullptr;
@@ -63,6 +65,7 @@ private:
     // physics step); false when idle.
     bool SwingFromPose(SwingTimes& out) const;
     SwingTimes lastSwing_{-kNever, -kNever, -kNever};
+    double swingOverFor_ = -kNever;  // the release whose too-early swing was announced
     static constexpr double kNever = 1e300;
     engine::Connection tapConnection_;
 };

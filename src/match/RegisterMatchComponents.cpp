@@ -15,6 +15,7 @@
 #include "match/Rotate.h"
 #include "match/ScoreObject.h"
 #include "match/SortingOrder.h"
+#include "match/TapHint.h"
 
 namespace Velloran::Bastrow {
 
@@ -46,6 +47,7 @@ void RegisterMatchComponents() {
     ComponentRegistry::Register<LayerSorting>("LayerSorting");
     ComponentRegistry::Register<SortingOrder>("SortingOrder");
     ComponentRegistry::Register<Rotate>("Rotate");
+    ComponentRegistry::Register<TapHint>("TapHint");
 }
 
 }  // namespace Velloran::Bastrow

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MatchFixture.h"
 #include "bridge/VexaBridge.h"
 #include "engine/SceneObject.h"
@@ -230,12 +232,34 @@ TEST_F(DeliveryCycleTest, AnOutAtThePlayPositionEndsTheInningsAtTheNextStep) {
     EXPECT_EQ(gameOver, 1);
 }
 
+// Each ball's timing, as the player felt it: a bat that met the ball before the swing's
+// perfect moment came through late; a swing over before the ball came was too early.
+TEST_F(GameManagerTest, TheShotTextNamesTheTimingOfEachBall) {
+    vb::GameManager* gm = nullptr;
+    Build([&] { gm = AddGameManager(); });
+    Frame();
+    const struct {
+        std::function<void()> happen;
+        const char* text;
+    } cases[] = {
+        {[] { vb::PlayerController::ChangeShotState(vb::ShotState::EarlyShot); }, "LATE"},
+        {[] { vb::PlayerController::ChangeShotState(vb::ShotState::PerfectShot); }, "PERFECT SHOT!"},
+        {[] { vb::PlayerController::OnSwingOver.Raise(); }, "TOO EARLY"},
+    };
+    for (const auto& c : cases) {
+        Frames(120);  // the last text has faded
+        ASSERT_FALSE(gm->gratification->sceneObject().IsActive()) << c.text;
+        c.happen();
+        EXPECT_TRUE(gm->gratification->sceneObject().IsActive()) << c.text;
+        EXPECT_EQ(gm->gratification->text(), c.text);
+    }
+}
+
 TEST_F(GameManagerTest, APerfectShotShowsTheMessageUntilItsFadeEndsAndARepeatRestartsIt) {
     vb::GameManager* gm = nullptr;
     Build([&] { gm = AddGameManager(); });
     Frame();
     engine::SceneObject& label = gm->gratification->sceneObject();
-    vb::PlayerController::ChangeShotState(vb::ShotState::EarlyShot);
     EXPECT_FALSE(label.IsActive());
     vb::PlayerController::ChangeShotState(vb::ShotState::PerfectShot);
     EXPECT_TRUE(label.IsActive());

@@ -116,6 +116,30 @@ TEST_F(PlayerControllerTest, ABallReachingTheIdleBatIsNotPlayed) {
     EXPECT_TRUE(engine::Vector3::Approximately(ball_->transform().position(), {0, -1, 0}));  // it went on
 }
 
+// A swing that is over before the ball comes is announced once for that ball; a ball left
+// alone, or a swing from before the release, is not a too-early swing.
+TEST_F(PlayerControllerTest, ASwingOverBeforeTheBallComesIsAnnouncedOnce) {
+    const struct {
+        float tapAfter;  // seconds after the release; negative: none
+        bool tapBeforeRelease;
+        int announced;
+    } cases[] = {{0.2f, false, 1}, {-1, false, 0}, {-1, true, 0}};
+    for (const auto& c : cases) {
+        ResetEngine();
+        Make(0, 10);
+        int announced = 0;
+        engine::Connection swing = vb::PlayerController::OnSwingOver.Subscribe([&] { ++announced; });
+        if (c.tapBeforeRelease) {
+            vb::InputHandler::OnTap.Raise();
+            Frames(30);  // the whole swing, before the ball is bowled
+        }
+        Deliver(c.tapAfter);
+        EXPECT_EQ(announced, c.announced) << c.tapAfter << " " << c.tapBeforeRelease;
+        EXPECT_TRUE(shots_.empty());
+        EXPECT_FALSE(ball_->hasCollided);
+    }
+}
+
 TEST_F(PlayerControllerTest, ContactBeforeThePerfectMomentIsAnEarlyShot) {
     Make(0, 300);
     // The ball meets the bat's trigger 0.6 s after release; the swing starts 0.05 s before.

@@ -579,10 +579,14 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
                         Rect(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(-130, 0), Vec(55, 0)));
     UiText(s, runs, "RUNS:0", 40, white);
 
+    // The shot text and the hint sit low on the screen: the runs pop up above the zones and
+    // the boundaries' texts ride above the middle, and the camera holds near the ball's zone.
     int gratification =
         UiObject(s, "Gratification", canvas,
-                 Rect(Vec(0.5f, 1), Vec(0.5f, 1), Vec(0.5f, 0.5f), Vec(900, 120), Vec(0, -190)));
-    UiText(s, gratification, "PERFECT SHOT!", 76, gold);
+                 Rect(Vec(0.5f, 0), Vec(0.5f, 0), Vec(0.5f, 0.5f), Vec(900, 100), Vec(0, 112)));
+    // Deep blue reads over the grass and the pitch alike.
+    const ojson ink = Rgba(0.06f, 0.13f, 0.36f);
+    UiText(s, gratification, "PERFECT SHOT!", 68, ink);
     {
         auto& t = s.Component(gratification, "TweenAlpha");
         t["MyTweenName"] = "FadeGratification";
@@ -590,6 +594,11 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         t["startValue"] = 1.0f;
         t["endValue"] = 0.0f;
     }
+
+    int hint = UiObject(s, "TapHintLabel", canvas,
+                        Rect(Vec(0.5f, 0), Vec(0.5f, 0), Vec(0.5f, 0.5f), Vec(1100, 80), Vec(0, 112)));
+    UiText(s, hint, "TAP JUST BEFORE THE BALL REACHES THE BAT", 44, ink);
+    s.SetActive(hint, false);
 
     int countPanel = UiObject(s, "CountDownPanel", canvas, Stretched());
     UiImage(s, countPanel, "", Rgba(0.02f, 0.06f, 0.14f, 0.3f));
@@ -655,6 +664,9 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         gm["player"] = ojson::array({batsman[1], batsman[0]});
         gm["wicketKeeper"] = ojson::array({keeper[1], keeper[0]});
         gm["cameraController"] = camera;
+        auto& th = s.Component(manager, "TapHint");
+        th["text"] = hint;
+        th["message"] = "TAP JUST BEFORE THE BALL REACHES THE BAT";
         auto& dm = s.Component(manager, "DataManager");
         // A gentle start: two straight slow balls, then spin and pace.
         ojson seq = ojson::array();
