@@ -21,7 +21,7 @@ struct QueryOutcome {
     }
 };
 
-// A balance read for the client's own use: the Zindles, or -1 when the read failed.
+// A balance or reward read for the client's own use: the amount, or -1 when the read failed.
 struct BalanceReading : QueryOutcome {
     std::int64_t zindles = -1;
 };

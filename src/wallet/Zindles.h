@@ -216,6 +216,8 @@ private:
                                      OnAwardZindlesFailedDelegate OnFailed);
     // Reads the first account's balance (loading the account first when needed).
     std::shared_ptr<BalanceReading> ReadBalance();
+    // The same for the first account's reward (awards are paid into it).
+    std::shared_ptr<BalanceReading> ReadReward();
     // The approval page of `request` was closed: a balance that fell by the payment since `before`
     // means the page approved and lost its answer; otherwise the user cancelled.
     engine::Routine FindOutClosedApproval(std::shared_ptr<TransferAPIRequest> request, std::uint64_t use,

@@ -193,6 +193,17 @@ std::shared_ptr<BalanceReading> Zindles::ReadBalance() {
     return reading;
 }
 
+std::shared_ptr<BalanceReading> Zindles::ReadReward() {
+    auto reading = std::make_shared<BalanceReading>();
+    GetAccountReward(
+        [reading](const RewardPtr& reward) {
+            if (reward) reading->zindles = reward->rewardAmount;
+            reading->Succeed();
+        },
+        [reading](const std::string& error) { reading->Fail(error); });
+    return reading;
+}
+
 engine::Routine Zindles::FindOutClosedApproval(std::shared_ptr<TransferAPIRequest> request, std::uint64_t use,
                                                std::int64_t before) {
     const std::shared_ptr<BalanceReading> after = ReadBalance();
@@ -357,6 +368,11 @@ engine::Routine Zindles::AwardZindlesCall(std::int32_t expectedAward, OnAwardZin
             co_return;
         }
     }
+    // The user's reward before the award (awards are paid into it): an answer lost after the
+    // service paid is then told apart from a refusal, and the caller is not led to award again.
+    const std::shared_ptr<BalanceReading> before = ReadReward();
+    co_await *before;
+
     const std::string url = API_URL() + "/accounts/" +
                             EncodePathSegment(Config() ? Config()->ETHEREUM_ADDRESS : std::string()) +
                             "/transfer";
@@ -373,6 +389,7 @@ engine::Routine Zindles::AwardZindlesCall(std::int32_t expectedAward, OnAwardZin
     const std::string& text = reply->ResponseText();
     Log::Info(text);
     const std::string error = WalletExchange::ErrorText(*reply);
+    std::string failure;
     if (error.empty()) {
         auto json = net::ParseJson(text);
         if (json && json->is_object()) {
@@ -384,12 +401,22 @@ engine::Routine Zindles::AwardZindlesCall(std::int32_t expectedAward, OnAwardZin
             }
         }
         Log::Info(net::ToJsonText(nlohmann::json(text)));
-        if (OnFailed) OnFailed("Unknown error");
-        OnAccountChanged.Raise(AccountChange::LedgerMoved);
-        co_return;
+        failure = "Unknown error";
+    } else {
+        Log::Error(text);
+        failure = error + " " + text;
     }
-    Log::Error(text);
-    if (OnFailed) OnFailed(error + " " + text);
+    if (before->zindles >= 0 && expectedAward > 0) {
+        const std::shared_ptr<BalanceReading> after = ReadReward();
+        co_await *after;
+        if (after->zindles >= 0 && after->zindles - before->zindles >= expectedAward) {
+            Log::Warning("The award's answer was lost after the Zindles had moved; the award counts");
+            if (OnSucess) OnSucess(std::string());
+            OnAccountChanged.Raise(AccountChange::LedgerMoved);
+            co_return;
+        }
+    }
+    if (OnFailed) OnFailed(failure);
     OnAccountChanged.Raise(AccountChange::LedgerMoved);
 }
 

@@ -197,9 +197,17 @@ TEST_P(FaultMatrixTest, OneAnswerOneRequestPerAttemptAndTheLedgerAgrees) {
             EXPECT_EQ(answers.successes, moved) << "paid: " << answers.value << " failed: " << answers.error;
             break;
         }
-        case Money::Award:
-            EXPECT_LE(Movements(flow.money, address), 1) << "awarded twice";
+        case Money::Award: {
+            const int moved = Movements(flow.money, address) - movedBefore;
+            EXPECT_LE(moved, 1) << "awarded twice";
+            // An award has no id to ask about again: one the service makes only after the client
+            // gave up waiting is reported as failed. Every other answer agrees with the ledger.
+            if (answers.successes || std::string(fault.kind) != "delay") {
+                EXPECT_EQ(answers.successes, moved)
+                    << "awarded: " << answers.value << " failed: " << answers.error;
+            }
             break;
+        }
         case Money::None:
             break;
     }
