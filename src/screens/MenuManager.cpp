@@ -40,6 +40,11 @@ void MenuManager::OnEnabled() {
         SetPanelActive(characterSelectionPanel, false);
         SetPanelActive(countDownPanel, true);
     }
+    // Nothing can be paused while the batsman is chosen: the button waits for the choice.
+    if (SelectionShown()) {
+        SetPanelActive(pauseButton, false);
+        pauseButtonWaitsForChoice_ = true;
+    }
 }
 
 void MenuManager::OnDisabled() {
@@ -107,9 +112,19 @@ void MenuManager::ContinueFailed() {
     HandOffGameOver();
 }
 
+bool MenuManager::SelectionShown() const {
+    return characterSelectionPanel && characterSelectionPanel->sceneObject().IsActiveInScene();
+}
+
+void MenuManager::Update() {
+    if (!pauseButtonWaitsForChoice_ || SelectionShown()) return;
+    pauseButtonWaitsForChoice_ = false;
+    SetPanelActive(pauseButton, true);
+}
+
 void MenuManager::PauseGame() {
     // Nothing moves while the batsman is chosen, and the pause panel would cover the choice.
-    if (characterSelectionPanel && characterSelectionPanel->sceneObject().IsActiveInScene()) return;
+    if (SelectionShown()) return;
     GameManager::ChangeGameState(GameManager::GameState::Paused);
 }
 

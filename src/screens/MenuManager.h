@@ -34,10 +34,14 @@ public:
     void Serialize(engine::Archive& a) override;
     void OnEnabled() override;
     void OnDisabled() override;
+    void Update() override;
 
 private:
     void HandOffGameOver();
     static void SetPanelActive(engine::Component* panel, bool active);
+    bool SelectionShown() const;
+    // The pause button is hidden until the batsman is chosen.
+    bool pauseButtonWaitsForChoice_ = false;
 
     engine::Connection stateChanged_;
     // The bridge keeps the callbacks of the last game-over after this scene has gone.

@@ -102,11 +102,14 @@ TEST_F(MenuManagerTest, PausingSwapsTheButtonForThePanelAndResumingSwapsBack) {
 TEST_F(MenuManagerTest, NothingPausesWhileTheBatsmanIsChosen) {
     MatchScreen s = MatchScreen::Build();
     Frame();
+    EXPECT_FALSE(Active(s.pauseButton)) << "no pause button over the choice";
     s.menu->PauseGame();
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(Active(s.pausePanel)) << "the pause panel would cover the selection";
     EXPECT_TRUE(Active(s.selection));
     s.selection->sceneObject().SetActive(false);
+    Frame();
+    EXPECT_TRUE(Active(s.pauseButton)) << "the choice made, the button is back";
     s.menu->PauseGame();
     EXPECT_TRUE(Active(s.pausePanel));
 }
@@ -153,9 +156,10 @@ TEST_F(MenuManagerTest, ResumingCountsThePlayerBackInBeforePlayGoesOn) {
 TEST_F(MenuManagerTest, StatesWithoutAScreenChangeLeaveEverythingAsItIs) {
     MatchScreen s = MatchScreen::Build();
     s.pausePanel->sceneObject().SetActive(true);
+    const bool button = Active(s.pauseButton);  // hidden while the batsman is chosen
     for (State st : {State::StartMenu, State::StartGame, State::Restart}) {
         GameManager::ChangeGameState(st);
-        EXPECT_TRUE(Active(s.pauseButton)) << static_cast<int>(st);
+        EXPECT_EQ(Active(s.pauseButton), button) << static_cast<int>(st);
         EXPECT_TRUE(Active(s.pausePanel)) << static_cast<int>(st);
         EXPECT_FALSE(Active(s.countDown)) << static_cast<int>(st);
         EXPECT_TRUE(Active(s.selection)) << static_cast<int>(st);
@@ -163,7 +167,7 @@ TEST_F(MenuManagerTest, StatesWithoutAScreenChangeLeaveEverythingAsItIs) {
     EXPECT_TRUE(offers_.empty());
     GameManager::ChangeGameState(State::CountDown);
     EXPECT_FALSE(Active(s.pausePanel)) << "the countdown hides the pause panel";
-    EXPECT_TRUE(Active(s.pauseButton));
+    EXPECT_EQ(Active(s.pauseButton), button);
 }
 
 TEST_F(MenuManagerTest, TheInningsEndHandsTheTotalToTheOfferAndClearsTheScreen) {
