@@ -1,0 +1,75 @@
+// The game's window as the X server shows it, read from a connection of the test's own: the
+// smallest size the player can drag it to and the icon the desktop draws for it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/MatchRunner.h"
+#include "engine/Application.h"
+
+namespace {
+
+// The first window titled title under at.
+Window Find(Display* d, Window at, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(d, at, &name) && name) {
+        const bool match = title == name;
+        XFree(name);
+        if (match) return at;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, at, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) found = Find(d, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+TEST(GameWindowTest, TheWindowKeepsItsMinimumSizeAndCarriesTheGamesIcon) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+    app::Options options;
+    options.frames = 3;
+    app::MatchRunner runner(options);
+    runner.OpenBackends();
+    ASSERT_TRUE(runner.windowed());
+    engine::Application::RunHeadless(3);
+
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = Find(d, DefaultRootWindow(d), "Bastrow");
+    ASSERT_NE(w, 0u);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(d, w, &hints, &supplied), 0);
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, app::MatchRunner::kMinimumWindowWidth);
+    EXPECT_EQ(hints.min_height, app::MatchRunner::kMinimumWindowHeight);
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", 0);
+    ASSERT_EQ(XGetWindowProperty(d, w, icon, 0, 2, 0, XA_CARDINAL, &type, &format, &items, &after, &data), 0);
+    ASSERT_EQ(items, 2u) << "no icon on the window";
+    const long* size = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(size[0], 256);
+    EXPECT_EQ(size[1], 256);
+    XFree(data);
+    XCloseDisplay(d);
+}
+
+}  // namespace
