@@ -141,24 +141,34 @@ void ScriptedBatsman::Install() {
     hook_ = engine::Application::AddHook(engine::FrameStage::Input, [this] { Step(); });
 }
 
-float ScriptedBatsman::ChooseLead(const Swing& swing) {
+float ScriptedBatsman::ChooseError() {
     switch (style_.mode) {
         case Mode::Perfect:
-            return PerfectLead(swing);
         case Mode::Early:
-            return EarlyLead(swing);
-        case Mode::Human: {
-            // A late tap is a shorter lead.
-            std::normal_distribution<float> error(0, style_.sigmaMs / 1000);
-            return PerfectLead(swing) - error(rng_);
-        }
+            return 0;
+        case Mode::Human:
+            return std::normal_distribution<float>(0, style_.sigmaMs / 1000)(rng_);
         case Mode::Random:
             break;
     }
     // Now and then no swing at all; otherwise anything from a swing that is over before the
     // ball arrives to a late poke.
     if (std::uniform_int_distribution<int>(0, 9)(rng_) == 0) return std::numeric_limits<float>::quiet_NaN();
-    return std::uniform_real_distribution<float>(-0.05f, swing.length + 0.06f)(rng_);
+    return std::uniform_real_distribution<float>(-0.05f, 0.4f)(rng_);
+}
+
+float ScriptedBatsman::Lead(const Swing& swing) const {
+    switch (style_.mode) {
+        case Mode::Perfect:
+            return PerfectLead(swing);
+        case Mode::Early:
+            return EarlyLead(swing);
+        case Mode::Human:
+            return PerfectLead(swing) - error_;  // a late tap is a shorter lead
+        case Mode::Random:
+            break;
+    }
+    return error_;
 }
 
 void ScriptedBatsman::Step() {
@@ -212,20 +222,27 @@ float ScriptedBatsman::SecondsToContact(const Ball& ball, const PlayerController
     return (static_cast<float>(k - 1) + within) * kFrame;
 }
 
-ScriptedBatsman::Swing ScriptedBatsman::SwingOf(const PlayerController& batsman) {
+ScriptedBatsman::Swing ScriptedBatsman::SwingOf(const PlayerController& batsman, int shot) {
     Swing out;
     const engine::Animator* animator = batsman.animator ? batsman.animator : batsman.Get<engine::Animator>();
     if (!animator || !animator->controller() || animator->controller()->layers.empty()) return out;
-    // Every swing is timed alike; the first one that names its perfect moment speaks for all.
-    for (const auto& state : animator->controller()->layers[0].states) {
-        if (!state.clip) continue;
+    // The state the "Shot" value leads to, and its perfect moment.
+    const auto& layer = animator->controller()->layers[0];
+    for (const auto& t : layer.anyStateTransitions) {
+        bool match = false;
+        for (const auto& c : t.conditions)
+            match = match || (c.parameter == "Shot" && c.mode == engine::AnimatorConditionMode::Equals &&
+                              c.threshold == shot);
+        if (!match || t.destinationIndex < 0) continue;
+        const auto& state = layer.states[static_cast<std::size_t>(t.destinationIndex)];
+        if (!state.clip) return out;
+        const float speed = state.speed > 0 ? state.speed : 1;
         for (const auto& e : state.clip->events)
             if (e.functionName == "ToggleShot") {
-                float speed = state.speed > 0 ? state.speed : 1;
                 out.length = state.clip->length / speed;
                 out.perfect = e.time / speed;
-                return out;
             }
+        return out;
     }
     return out;
 }
@@ -243,15 +260,18 @@ void ScriptedBatsman::Watch(Ball& ball) {
         float toContact = SecondsToContact(ball, *batsman_);
         if (toContact < 0) return;
         planned_ = true;
-        float lead = ChooseLead(SwingOf(*batsman_));
-        if (std::isnan(lead)) {
+        error_ = ChooseError();
+        if (std::isnan(error_)) {
             tapped_ = true;  // no swing for this ball
             return;
         }
-        tapAt_ = now + static_cast<double>(toContact) - static_cast<double>(lead);
+        contactAt_ = now + static_cast<double>(toContact);
     }
-    // A tap lands on the frame that starts nearest to it, as a finger's does.
-    if (now + static_cast<double>(engine::Time::frameTime()) / 2 < tapAt_) return;
+    // Timed for the swing the marker picks now, as a player watching it would; a tap lands
+    // on the frame that starts nearest to it, as a finger's does.
+    const double tapAt =
+        contactAt_ - static_cast<double>(Lead(SwingOf(*batsman_, batsman_->getPlayerAnimationIndex())));
+    if (now + static_cast<double>(engine::Time::frameTime()) / 2 < tapAt) return;
     // Taps go the way a finger's do: through the full-screen tap element.
     if (input_)
         input_->OnPointerClick();

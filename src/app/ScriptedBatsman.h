@@ -77,11 +77,12 @@ public:
     static float SecondsToContact(const Velloran::Bastrow::Ball& ball,
                                   const Velloran::Bastrow::PlayerController& batsman);
 
-    // The swing as its animation has it: length and perfect moment, in seconds.
+    // The swing a tap starts for a "Shot" value, as its animation has it: length and perfect
+    // moment, in seconds.
     struct Swing {
         float length = 0, perfect = 0;
     };
-    static Swing SwingOf(const Velloran::Bastrow::PlayerController& batsman);
+    static Swing SwingOf(const Velloran::Bastrow::PlayerController& batsman, int shot);
     // Seconds before the ball meets the bat at which a tap is in the middle of the perfect
     // window, and in the middle of the early-shot one.
     static float PerfectLead(const Swing& s) { return (s.length + s.perfect) / 2; }
@@ -92,8 +93,11 @@ private:
     void Watch(Velloran::Bastrow::Ball& ball);
     void BallSettled(const Velloran::Bastrow::Ball& ball);
     void Refresh();
-    // Seconds before contact for this ball's tap; NaN for no tap.
-    float ChooseLead(const Swing& swing);
+    // This ball's timing: how far from the ideal moment the tap comes (seconds, later is
+    // positive), or for the random style the lead itself; NaN for no tap.
+    float ChooseError();
+    // Seconds before contact at which to tap with the swing the marker now picks.
+    float Lead(const Swing& swing) const;
 
     Style style_;
     std::mt19937 rng_;
@@ -111,8 +115,9 @@ private:
     bool inDelivery_ = false;
     bool planned_ = false;
     bool tapped_ = false;
-    double tapAt_ = 0;  // scaled time of the tap
-    int shot_ = -1;     // -1 none, 0 early, 1 perfect
+    double contactAt_ = 0;  // scaled time at which the ball will meet the bat
+    float error_ = 0;
+    int shot_ = -1;  // -1 none, 0 early, 1 perfect
     float hitAngle_ = 0;
     int totalAtRelease_ = 0;
     int typeId_ = 0, speedId_ = 0;

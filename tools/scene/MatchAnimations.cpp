@@ -121,18 +121,17 @@ ojson BowlerController(const BowlerRun& b) {
 ojson BatsmanController(const std::string& kit) {
     static const char* const shots[6] = {"shot1_cut",      "shot2_sweep", "shot3_lofted",
                                          "shot4_straight", "shot5_pull",  "shot6_cover"};
-    const float length = static_cast<float>(kSwingFrames) / kSwingFps;
-    const float perfect = static_cast<float>(kToggleShotFrame) / kSwingFps;
     ojson clips = ojson::object();
     clips["Idle"] = Clip(4.0f / 6.0f, ojson::array({SpriteFrames("batsman_" + kit + "_idle_", 4, 6.0f)}));
     ojson states = ojson::array({State("Player-Idle", "Idle", true)});
     ojson any = ojson::array();
     for (int i = 0; i < 6; ++i) {
         std::string clip = std::string("Shot") + std::to_string(i + 1);
+        const float length = kSwingPerfect + kSwingWindow[i];
+        const float fps = static_cast<float>(kSwingFrames) / length;
         clips[clip] = Clip(
-            length,
-            ojson::array({SpriteFrames("batsman_" + kit + "_" + shots[i] + "_", kSwingFrames, kSwingFps)}),
-            ojson::array({Event(perfect, "ToggleShot")}));
+            length, ojson::array({SpriteFrames("batsman_" + kit + "_" + shots[i] + "_", kSwingFrames, fps)}),
+            ojson::array({Event(kSwingPerfect, "ToggleShot")}));
         std::string name = "Shot " + std::to_string(i + 1);
         ojson s = State(name, clip, false);
         // The request is used up as the swing starts; the next tap asks again.

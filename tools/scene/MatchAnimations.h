@@ -23,10 +23,14 @@ struct BowlerRun {
 // Controller name and its file contents.
 std::vector<std::pair<std::string, nlohmann::ordered_json>> MatchAnimations(const BowlerRun& bowler);
 
-// Moments of the batsman's swing that the scripted player and the tests rely on.
-inline constexpr float kSwingFps = 14.0f;
+// The batsman's swings, by "Shot" value (1 to 6): each reaches its perfect moment at the same
+// time after the tap, and lasts as long as its perfect window needs. A tap is perfect when the
+// ball reaches the bat between the perfect moment and the end of the swing, so the window is
+// length - perfect: widest for the straight drive (4), narrowest for the shot fine behind the
+// wicket (3).
 inline constexpr int kSwingFrames = 4;
-inline constexpr int kToggleShotFrame = 2;
+inline constexpr float kSwingPerfect = 2.0f / 14.0f;
+inline constexpr float kSwingWindow[6] = {0.1f, 0.1f, 0.048f, 0.16f, 0.13f, 0.13f};
 // The bowler's release: frame 5 of 9 at 10 frames per second.
 inline constexpr float kBowlerFps = 10.0f;
 inline constexpr int kReleaseFrame = 5;
