@@ -182,25 +182,39 @@ engine::Routine Zindles::CreateTransferRequestCall(std::shared_ptr<TransferAPIRe
     });
 }
 
+namespace {
+
+std::int64_t AmountOf(const User::Account::Balance& balance) {
+    return balance.zindles;
+}
+std::int64_t AmountOf(const User::Account::Reward& reward) {
+    return reward.rewardAmount;
+}
+
+// Callbacks for a balance or reward query that leave its amount in reading.
+template <class Record>
+std::pair<std::function<void(const std::shared_ptr<Record>&)>, std::function<void(const std::string&)>>
+FillReading(const std::shared_ptr<BalanceReading>& reading) {
+    return {[reading](const std::shared_ptr<Record>& record) {
+                if (record) reading->zindles = AmountOf(*record);
+                reading->Succeed();
+            },
+            [reading](const std::string& error) { reading->Fail(error); }};
+}
+
+}  // namespace
+
 std::shared_ptr<BalanceReading> Zindles::ReadBalance() {
     auto reading = std::make_shared<BalanceReading>();
-    GetAccountBalance(
-        [reading](const BalancePtr& balance) {
-            if (balance) reading->zindles = balance->zindles;
-            reading->Succeed();
-        },
-        [reading](const std::string& error) { reading->Fail(error); });
+    auto [success, failure] = FillReading<User::Account::Balance>(reading);
+    GetAccountBalance(std::move(success), std::move(failure));
     return reading;
 }
 
 std::shared_ptr<BalanceReading> Zindles::ReadReward() {
     auto reading = std::make_shared<BalanceReading>();
-    GetAccountReward(
-        [reading](const RewardPtr& reward) {
-            if (reward) reading->zindles = reward->rewardAmount;
-            reading->Succeed();
-        },
-        [reading](const std::string& error) { reading->Fail(error); });
+    auto [success, failure] = FillReading<User::Account::Reward>(reading);
+    GetAccountReward(std::move(success), std::move(failure));
     return reading;
 }
 
