@@ -110,6 +110,18 @@ bool ScratchImage::Turn(SDL_Surface* image, const PixelRect& source, float cx, f
     return true;
 }
 
+SDL_Surface* ScratchImage::Clear(const PixelRect& out) {
+    SDL_Surface* to = Begin(out.w, out.h);
+    if (!to) return nullptr;
+    auto* dst = static_cast<std::uint8_t*>(to->pixels);
+    for (int y = 0; y < out.h; ++y)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * to->pitch), out.w,
+                    0u);
+    made_ = {0, 0, out.w, out.h};
+    out_ = out;
+    return to;
+}
+
 void ScratchImage::Tint(Color color) {
     const std::uint32_t r = Channel(color.r), g = Channel(color.g), b = Channel(color.b),
                         a = Channel(color.a);

@@ -33,7 +33,10 @@ public:
     // (outputWidth x outputHeight) is made. False when none of it is.
     bool Turn(SDL_Surface* image, const PixelRect& source, float cx, float cy, float w, float h,
               float degrees, bool flipX, bool flipY, int outputWidth, int outputHeight);
-    // Puts what Stretch or Turn made onto the output, tinted by colour.
+    // A cleared (transparent) ARGB8888 area for the output rectangle out, to draw into; its
+    // pixel (0, 0) is out's top-left corner. Null when it cannot be made.
+    SDL_Surface* Clear(const PixelRect& out);
+    // Puts what Stretch, Turn or Clear made onto the output, tinted by colour.
     void Draw(Color color);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Screen.h"
@@ -92,6 +93,17 @@ void SdlRenderer::Draw(const RenderList& list) {
 void SdlRenderer::DrawQuad(const DrawItem& d) {
     static const std::string kPlain;
     const bool plain = !d.texture || d.texture->empty();
+    if (plain && d.angle == 0) {
+        // A plain rectangle is a fill: SDL clips and blends it straight onto the output, many
+        // times faster than scaling a white image up to it (a full-screen dimming panel).
+        SDL_SetRenderDrawColor(renderer_, Channel(d.color.r), Channel(d.color.g), Channel(d.color.b),
+                               Channel(d.color.a));
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   Channel(d.color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_FRect r{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
     TextureCache::Entry& t = textures_.Get(plain ? kPlain : *d.texture);
     if (!t.picture.texture) return;
     Rect source{0, 0, static_cast<float>(t.picture.width), static_cast<float>(t.picture.height)};
@@ -225,8 +237,67 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
 
 void SdlRenderer::DrawGeometry(const RenderList& list, const DrawItem& d) {
     if (d.indexCount == 0) return;
+    if (software_) {
+        DrawTriangles(list, d);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // a fill before may have turned it off
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                        list.indices().data() + d.firstIndex, static_cast<int>(d.indexCount));
+}
+
+// SDL's software renderer blends each triangle through a temporary surface of its own. The
+// triangles (a trail: a strip that does not overlap itself) are filled into the scratch
+// image here, colours shaded across each, and blended on at once.
+void SdlRenderer::DrawTriangles(const RenderList& list, const DrawItem& d) {
+    const auto& v = list.vertices();
+    const int* idx = list.indices().data() + d.firstIndex;
+    const std::uint32_t n = d.indexCount - d.indexCount % 3;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const DrawVertex& p = v[static_cast<std::size_t>(idx[i])];
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const PixelRect box{std::max(0, static_cast<int>(std::floor(x0))),
+                        std::max(0, static_cast<int>(std::floor(y0))), 0, 0};
+    const int right = std::min(width_, static_cast<int>(std::ceil(x1))),
+              bottom = std::min(height_, static_cast<int>(std::ceil(y1)));
+    if (right <= box.x || bottom <= box.y) return;
+    SDL_Surface* to = scratch_.Clear({box.x, box.y, right - box.x, bottom - box.y});
+    if (!to) return;
+    auto* pixels = static_cast<std::uint8_t*>(to->pixels);
+    for (std::uint32_t i = 0; i < n; i += 3) {
+        const DrawVertex& a = v[static_cast<std::size_t>(idx[i])];
+        const DrawVertex& b = v[static_cast<std::size_t>(idx[i + 1])];
+        const DrawVertex& c = v[static_cast<std::size_t>(idx[i + 2])];
+        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (std::abs(area) < 1e-6f) continue;
+        const int tx0 = std::max(box.x, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+        const int ty0 = std::max(box.y, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+        const int tx1 = std::min(right, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+        const int ty1 = std::min(bottom, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        for (int y = ty0; y < ty1; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y - box.y) * to->pitch);
+            const float py = static_cast<float>(y) + 0.5f;
+            for (int x = tx0; x < tx1; ++x) {
+                const float px = static_cast<float>(x) + 0.5f;
+                // Barycentric weights; all of one sign inside the triangle.
+                const float wa = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+                const float wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+                const float wc = 1.0f - wa - wb;
+                if (wa < 0 || wb < 0 || wc < 0) continue;
+                auto mix = [&](float ca, float cb, float cc) {
+                    return static_cast<std::uint32_t>(Channel(wa * ca + wb * cb + wc * cc));
+                };
+                row[x - box.x] = (mix(a.color.a, b.color.a, c.color.a) << 24) |
+                                 (mix(a.color.r, b.color.r, c.color.r) << 16) |
+                                 (mix(a.color.g, b.color.g, c.color.g) << 8) |
+                                 mix(a.color.b, b.color.b, c.color.b);
+            }
+        }
+    }
+    scratch_.Draw({1, 1, 1, 1});
 }
 
 }  // namespace engine::sdl

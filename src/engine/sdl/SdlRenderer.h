@@ -39,6 +39,7 @@ private:
     // The longest start of text that, followed by "\u2026", is at most width pixels wide.
     const std::string& Fitted(const DrawItem& d, const std::string& text, float width);
     void DrawGeometry(const RenderList& list, const DrawItem& d);
+    void DrawTriangles(const RenderList& list, const DrawItem& d);
     // One image region into a rectangle of the output (top-left, size), turned clockwise by
     // angle degrees about its centre and mirrored as asked, tinted by color.
     void Copy(const Picture& picture, TextureCache::Entry* entry, const Rect& source, const Rect& target,

@@ -65,7 +65,7 @@ void TextCache::Clear() {
     for (auto& [k, e] : entries_) Free(e);
     entries_.clear();
     for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+        if (f.font) TTF_CloseFont(f.font);
     fonts_.clear();
 }
 
@@ -102,20 +102,26 @@ std::string TextCache::ResolveFont(std::string_view font, FontStyle style) {
 }
 
 TTF_Font* TextCache::FontFor(const std::string& file, int size, FontStyle style) {
-    auto key = std::make_tuple(file, size, static_cast<int>(style));
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-    if (!f) {
-        WarnOnce("Font " + file + " could not be opened: " + TTF_GetError());
-    } else {
-        // The default bold face is its own file; other fonts get a synthetic style.
-        bool boldFile = file.find("-Bold") != std::string::npos;
-        int st = TtfStyle(style);
-        if (boldFile) st &= ~TTF_STYLE_BOLD;
-        TTF_SetFontStyle(f, st);
+    // One open font per file and style, set to each size as it is needed: opening the font
+    // again for every size a growing pop-up passes through read the font file every time.
+    auto key = std::make_pair(file, static_cast<int>(style));
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+        if (!f) {
+            WarnOnce("Font " + file + " could not be opened: " + TTF_GetError());
+        } else {
+            // The default bold face is its own file; other fonts get a synthetic style.
+            bool boldFile = file.find("-Bold") != std::string::npos;
+            int st = TtfStyle(style);
+            if (boldFile) st &= ~TTF_STYLE_BOLD;
+            TTF_SetFontStyle(f, st);
+        }
+        it = fonts_.emplace(std::move(key), Font{f, size}).first;
     }
-    fonts_.emplace(std::move(key), f);
-    return f;
+    Font& font = it->second;
+    if (font.font && font.size != size && TTF_SetFontSize(font.font, size) == 0) font.size = size;
+    return font.size == size ? font.font : nullptr;
 }
 
 const TextCache::Entry& TextCache::Get(std::string_view text, std::string_view font, float pixelSize,

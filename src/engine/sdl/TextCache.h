@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/render/TextAnchor.h"
 #include "engine/render/TextMesh.h"
@@ -86,7 +86,11 @@ private:
     SDL_Renderer* renderer_;
     bool keepPixels_;
     std::unordered_map<Key, Entry, Hash, Equal> entries_;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    struct Font {
+        TTF_Font* font = nullptr;  // null: the file could not be opened
+        int size = 0;              // the size it is set to
+    };
+    std::map<std::pair<std::string, int>, Font> fonts_;
     std::uint64_t frame_ = 0;
     Entry empty_;
 };

@@ -127,3 +127,30 @@ INSTANTIATE_TEST_SUITE_P(OpaqueAndBlended, SoftwareCopyTest, ::testing::Values(f
                          [](const auto& info) {
                              return info.param ? std::string("Blended") : std::string("Opaque");
                          });
+
+// Triangles (a trail) are shaded across from their corners' colours and blended over what is
+// drawn; outside them nothing changes.
+TEST(SoftwareTrianglesTest, ShadedTrianglesBlendOverTheOutput) {
+    sdl::OffscreenRenderer out(40, 40);
+    RenderList list;
+    list.vertices() = {
+        {0, 0, {1, 0, 0, 1}},      {40, 0, {1, 0, 0, 1}},    {0, 40, {1, 0, 0, 1}},
+        {40, 40, {0, 0, 1, 0.5f}}, {40, 0, {0, 0, 1, 0.5f}}, {0, 40, {0, 0, 1, 0.5f}},
+        {60, 60, {0, 1, 0, 1}},    {80, 60, {0, 1, 0, 1}},   {60, 80, {0, 1, 0, 1}}};  // off the output
+    list.indices() = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    DrawItem& d = list.Add(DrawItem::Kind::Geometry);
+    d.firstIndex = 0;
+    d.indexCount = 9;
+    out.backend().Draw(list);
+    EXPECT_EQ(out.ReadRgba(5, 5) >> 8, 0xff0000u);         // the opaque red one
+    const std::uint32_t blue = out.ReadRgba(34, 34) >> 8;  // half-faded blue over black
+    EXPECT_EQ(blue & 0xffff00u, 0u);
+    EXPECT_NEAR(static_cast<int>(blue & 0xff), 128, 1);
+    EXPECT_EQ(out.ReadRgba(30, 2) >> 8, 0xff0000u);  // by the shared edge, on the red side
+    EXPECT_EQ(out.ReadRgba(39, 39) >> 8 & 0xffff00u, 0u);
+    list.vertices()[0].color = {0, 0, 0, 1};  // shaded: black at one corner, red at two
+    out.backend().Draw(list);
+    const std::uint32_t mid = out.ReadRgba(10, 10) >> 24;
+    EXPECT_GT(mid, 100u);
+    EXPECT_LT(mid, 160u);
+}
