@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -16,8 +18,15 @@
 #include "engine/Application.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "match/DataManager.h"
+#include "match/GameManager.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -133,6 +142,57 @@ TEST_F(InningsTest, TheReportLineHasEveryFieldInOrder) {
     EXPECT_TRUE(std::regex_match(in.json, shape)) << in.json;
     Innings out = Play(ScriptedBatsman::Mode::Early, 1);
     EXPECT_NE(out.json.find("\"ended\":\"caught\""), std::string::npos) << out.json;
+}
+
+// Whatever the ball did, the shot text at the bottom never sits over a runs pop-up or a
+// boundary's announcement: checked frame by frame over whole innings of mixed timing.
+TEST_F(InningsTest, TheShotTextNeverOverlapsTheRunsText) {
+    int framesBoth = 0;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        EngineFixture::ResetEngine();
+        ScriptedBatsman batsman({ScriptedBatsman::Mode::Human, 60}, seed);
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+        batsman.Install();
+        auto overlaps = [&] {
+            auto* gm = Velloran::Bastrow::GameManager::_instance;
+            engine::Camera* cam = engine::Camera::main();
+            // From the start of play: before their first frame the pop-ups are not hidden yet.
+            if (!gm || !gm->gratification || !cam || !Velloran::Bastrow::GameManager::StartGame()) return;
+            if (!gm->gratification->sceneObject().IsActiveInScene()) return;
+            const auto* rt = gm->gratification->sceneObject().Get<engine::ui::RectTransform>();
+            if (!rt) return;
+            const engine::Rect label = rt->ScreenRect(1280, 720);
+            const engine::Projection p = cam->GetProjection(1280, 720);
+            for (auto* mesh : engine::FindAll<engine::TextMesh>()) {
+                auto* r = mesh->Get<engine::MeshRenderer>();
+                if (!r || !r->enabled() || mesh->text().empty()) continue;
+                // The text's box in the world, centred on its anchor, then on the screen.
+                const engine::Transform& t = mesh->transform();
+                const float h =
+                    mesh->characterSize() * static_cast<float>(mesh->fontSize()) / 10 * t.lossyScale().y;
+                const float w = 0.6f * h * static_cast<float>(mesh->text().size());
+                const engine::Vector3 c = t.position();
+                const engine::Vector3 a = p.WorldToScreen({c.x - w / 2, c.y + h / 2, c.z});
+                const engine::Vector3 b = p.WorldToScreen({c.x + w / 2, c.y - h / 2, c.z});
+                const engine::Rect text{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                                        std::fabs(b.y - a.y)};
+                ++framesBoth;
+                const bool apart = text.x + text.width < label.x || label.x + label.width < text.x ||
+                                   text.y + text.height < label.y || label.y + label.height < text.y;
+                EXPECT_TRUE(apart) << "\"" << mesh->text() << "\" at " << text.x << "," << text.y
+                                   << " over \"" << gm->gratification->text() << "\" at " << label.x << ","
+                                   << label.y;
+                if (!apart) return;
+            }
+        };
+        engine::Application::RunUntil(
+            [&] {
+                overlaps();
+                return batsman.finished() || ::testing::Test::HasFailure();
+            },
+            60L * 60 * 20);
+    }
+    EXPECT_GT(framesBoth, 300) << framesBoth;  // the two were on screen together often enough to tell
 }
 
 // The executable, headless, with extra flags: its stdout and exit status.
