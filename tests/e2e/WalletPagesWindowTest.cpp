@@ -383,6 +383,7 @@ struct MenuSpot {
     double fx, fy;
 };
 constexpr MenuSpot kPlay{0.38, 0.62};
+constexpr MenuSpot kSignIn{0.867, 0.089};
 constexpr MenuSpot kSignUp{0.868, 0.228};
 constexpr MenuSpot kBlueBatsman{0.30, 0.722};
 constexpr MenuSpot kContinue{0.39, 0.85};
@@ -395,7 +396,7 @@ constexpr int kNameY = 178, kEmailY = 254, kPasswordY = 329, kCreateY = 385;
 // How a page ends.
 enum class Ending { Approve, Decline, Cancel, Escape, DeepLink, WindowClose };
 // The page it is tried on.
-enum class Page { Payment, SignUp };
+enum class Page { Payment, SignIn, SignUp };
 
 struct PageCase {
     const char* name;
@@ -406,19 +407,22 @@ struct PageCase {
 };
 
 // One game, played through in order: each payment case but the last leaves the game-over popup
-// up for the next; the approved one continues the innings; the sign-up that ends through the
-// page's deep link comes last, since it ends the guest.
+// up for the next; the approved one continues the innings; a sign-in page left unanswered keeps
+// the guest; the sign-up that ends through the page's deep link comes last, since it ends the
+// guest.
 const std::vector<PageCase> kWithWindowManager = {
     {"decline", Page::Payment, Ending::Decline},
     {"cancel", Page::Payment, Ending::Cancel},
     {"escape", Page::Payment, Ending::Escape},
     {"window-close", Page::Payment, Ending::WindowClose},
     {"approve", Page::Payment, Ending::Approve},
+    {"sign-in-escape", Page::SignIn, Ending::Escape},
     {"escape", Page::SignUp, Ending::Escape, /*moveGame=*/true},
     {"deep-link", Page::SignUp, Ending::DeepLink},
 };
 // Without a window manager nobody else moves the keyboard: the page must take it and give it back.
 const std::vector<PageCase> kWithoutWindowManager = {
+    {"sign-in-close", Page::SignIn, Ending::WindowClose},
     {"escape", Page::SignUp, Ending::Escape},
     {"window-close", Page::SignUp, Ending::WindowClose, /*moveGame=*/true},
     {"deep-link", Page::SignUp, Ending::DeepLink},
@@ -540,7 +544,7 @@ protected:
             if (!ContinueOffered()) PlayToGameOver();
             ClickMenu(kContinue);
         } else {
-            ClickMenu(kSignUp);
+            ClickMenu(c.page == Page::SignIn ? kSignIn : kSignUp);
         }
         Window page = 0;
         // The page slides in over the game; every look on its way must find it inside.
