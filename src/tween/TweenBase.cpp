@@ -39,6 +39,13 @@ void TweenBase::Stop() {
     percentComplete = 1;
     isDone = true;
     Completed();
+    // A stopped tween begins afresh: a PingPongOnce run counts its legs from 0 again, and one
+    // stopped in its return leg gets start and end back in their first order, as a finished
+    // run leaves them.
+    if (myTweenType == playStyles::PingPongOnce) {
+        if (pingPongCount >= 2) SwitchTargets();
+        pingPongCount = 0;
+    }
 }
 
 void TweenBase::Resume() {

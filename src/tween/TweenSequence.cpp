@@ -1,5 +1,7 @@
 #include "tween/TweenSequence.h"
 
+#include <memory>
+
 #include "engine/Archive.h"
 
 namespace Velloran::Bastrow {
@@ -46,10 +48,20 @@ void TweenSequence::ResetAndPlaySequence() {
 }
 
 TweenBase* TweenSequence::GetLongestTween() {
-    TweenBase* longest = defaultTween_.get();
+    // Every search starts from a fresh default: whatever a caller did to the default tween it
+    // was handed before changes neither the search nor what the next caller receives.
+    TweenBase* longest = nullptr;
+    float longestDuration = TweenBase::kDefaultDuration;
     for (TweenBase* t : tweenSequence)
-        if (t && t->duration > longest->duration) longest = t;
-    return longest;
+        if (t && t->duration > longestDuration) {
+            longest = t;
+            longestDuration = t->duration;
+        }
+    if (longest) return longest;
+    // Made afresh in the same place, so that a pointer handed out earlier stays valid.
+    std::destroy_at(defaultTween_.get());
+    std::construct_at(defaultTween_.get());
+    return defaultTween_.get();
 }
 
 }  // namespace Velloran::Bastrow

@@ -31,7 +31,8 @@ public:
     void ResetAndPlaySequence();
 
     // The group's tween with the greatest duration (the earlier one among equals). When none
-    // lasts longer than the default 0.4 s, this sequence's own unattached default tween.
+    // lasts longer than the default 0.4 s, this sequence's own unattached default tween, with
+    // its default settings restored.
     TweenBase* GetLongestTween();
 
 private:

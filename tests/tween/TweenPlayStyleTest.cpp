@@ -311,6 +311,40 @@ TEST_P(PlayStyleTest, StopRaisesOneCompletionAndLeavesTheEndValue) {
     }
 }
 
+TEST_P(PlayStyleTest, AStoppedPingPongOnceBeginsAfresh) {
+    // Where the stop comes: frames of 0.125 s into legs of 0.5 s, 0 meaning never begun.
+    struct Case {
+        const char* name;
+        int framesBeforeStop;
+    } cases[] = {{"idle", 0}, {"first leg", 2}, {"return leg", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEngine();
+        TweenBase* t = MakeTween(Style::PingPongOnce);
+        if (c.framesBeforeStop > 0) {
+            t->Begin();
+            Step(c.framesBeforeStop);
+        }
+        t->Stop();
+        EXPECT_EQ(t->pingPongCount, 0);
+        EXPECT_TRUE(InOrder(*t));
+
+        completions = 0;
+        t->Reset();
+        t->Begin();
+        Step(4);
+        EXPECT_EQ(completions, 1);  // not one leg short
+        EXPECT_TRUE(t->isPlaying);
+        Step(4);
+        EXPECT_EQ(completions, 2);
+        EXPECT_FALSE(t->isPlaying);  // not for ever
+        EXPECT_TRUE(t->isDone);
+        EXPECT_TRUE(InOrder(*t));
+        Step(8);
+        EXPECT_EQ(completions, 2);
+    }
+}
+
 TEST_P(PlayStyleTest, ResetRestartsTheClockOfAPlayingTweenAndKeepsItPlaying) {
     TweenBase* t = MakeTween(Style::PingPongOnce);
     t->Begin();

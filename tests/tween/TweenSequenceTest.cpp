@@ -39,6 +39,20 @@ TEST_F(TweenSequenceTest, AnEmptyGroupDoesNothingAndItsLongestIsTheDefaultTween)
     EXPECT_FALSE(longest->isPlaying);
 }
 
+TEST_F(TweenSequenceTest, EverySearchStartsFromAFreshDefault) {
+    auto* a = Add(0.3f);
+    TweenBase* first = seq->GetLongestTween();
+    ASSERT_NE(first, a);
+    first->duration = 0.1f;  // a caller changes the default it was handed
+    first->delay = 2;
+    EXPECT_EQ(seq->GetLongestTween(), first);  // still the default: 0.3 s is not longer than 0.4 s
+    EXPECT_EQ(first->duration, 0.4f);
+    EXPECT_EQ(first->delay, 0);
+    first->duration = 9;
+    auto* b = Add(0.5f);
+    EXPECT_EQ(seq->GetLongestTween(), b);
+}
+
 TEST_F(TweenSequenceTest, TheLongestTweenIsChosenByDurationAloneTheEarlierWinning) {
     struct Case {
         std::vector<float> durations;

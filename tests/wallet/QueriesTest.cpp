@@ -1,6 +1,8 @@
 // The user's details, accounts, balance and reward against the local services.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "wallet/Error.h"
 #include "wallet/support/WalletFixture.h"
 
@@ -70,13 +72,16 @@ TEST_F(QueriesTest, DetailsThatCarryAccountsSpareTheAccountsQuery) {
 }
 
 TEST_F(QueriesTest, ABalanceWithNothingLoadedFetchesItsPrerequisites) {
+    // The service outlives this test; other tests of the run move Ada's Zindles.
+    const auto ada = Services().AccountOf(DevServices::kAda);
+    Services().SetBalance(ada.at("address"), 1234, std::stoll(ada.at("rewardAmount")));
     SignInAsUser(DevServices::kAda);
     sent.clear();
     Answers b;
     Balance(b);
     ExpectOneAnswer(b);
     ASSERT_EQ(b.successes, 1) << b.error;
-    EXPECT_EQ(balance->zindles, 1000);
+    EXPECT_EQ(balance->zindles, 1234);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(Paths()[0], "/v1/me");
     EXPECT_EQ(Paths()[1], "/v1/accounts");
