@@ -62,6 +62,11 @@ bool SceneManager::HasPendingLoad() {
     return S().hasPending;
 }
 
+void SceneManager::CancelPendingLoad() {
+    S().pending.clear();
+    S().hasPending = false;
+}
+
 void SceneManager::ProcessPendingLoad() {
     if (!S().hasPending) return;
     std::string name = std::move(S().pending);

@@ -23,6 +23,8 @@ public:
     // Loads at once (start-up and tests). Returns false for an unknown name.
     static bool LoadSceneNow(const std::string& name);
     static bool HasPendingLoad();
+    // Forgets a load asked for with LoadScene (World::Reset: it belongs to the world it resets).
+    static void CancelPendingLoad();
     // Called by the frame loop at the end of the frame.
     static void ProcessPendingLoad();
 

@@ -1,5 +1,6 @@
 #include "engine/World.h"
 #include "engine/SceneBatch.h"
+#include "engine/SceneManager.h"
 
 #include <algorithm>
 
@@ -337,6 +338,8 @@ void World::ReplaceActiveScene(std::string name, const std::function<void()>& bu
 }
 
 void World::Reset() {
+    // A load asked for before the reset would otherwise replace the fresh world's scene.
+    SceneManager::CancelPendingLoad();
     batch_ = 0;
     batchRefresh_.clear();
     std::vector<SceneObject*> roots = active_->GetRootSceneObjects();

@@ -50,8 +50,9 @@ bool StartSession(std::string& error) {
     // set before WebKit starts its web process, which inherits it.
     setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
     // The window is moved to lie over the game, which only X11 allows; Wayland
-    // still works, without the placement.
-    gdk_set_allowed_backends("x11,*");
+    // still works, without the placement. Only before GTK has started: GDK drops the
+    // copy an earlier call kept (a test program links this file and loads the module).
+    if (!gdk_display_get_default()) gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr)) {
         session.error = "GTK could not start: " + DisplayProblem();
         error = session.error;

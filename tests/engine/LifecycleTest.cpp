@@ -154,6 +154,18 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsAtEndOfFrameAndKeepsSurvivors) {
     EXPECT_FALSE(SceneManager::LoadSceneNow("Missing"));
 }
 
+TEST_F(LifecycleTest, AResetForgetsALoadAskedForBeforeIt) {
+    SceneManager::Register("Other", [](Scene&) {});
+    SceneManager::LoadScene("Other");
+    ASSERT_TRUE(SceneManager::HasPendingLoad());
+    World::Get().Reset();
+    EXPECT_FALSE(SceneManager::HasPendingLoad());
+    AddRecorder(SceneObject::Create("Fresh"), "f");
+    Frame();
+    EXPECT_NE(World::Get().activeScene().Find("Fresh"), nullptr);  // still there
+    EXPECT_NE(World::Get().activeScene().name(), "Other");
+}
+
 TEST_F(LifecycleTest, SceneBatchCreatesEveryComponentBeforeAnyOnEnabled) {
     SceneManager::Register("S", [](Scene&) {
         AddRecorder(SceneObject::Create("A"), "a");

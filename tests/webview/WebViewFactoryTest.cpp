@@ -73,13 +73,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegisteredBackend,
                                                           "the test backend refuses"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Nothing registered: the factory loads the backend module the build made.
-TEST(WebViewFactory, DesktopViewWhenThereIsADisplay) {
+// Nothing registered: the factory loads the backend module the build made. This program also
+// links the backend in; the module's GTK session must be the only one of its process, as in the
+// game, so the case runs in a fresh one (the "threadsafe" death-test style re-executes this
+// binary for it).
+TEST(WebViewFactoryDeathTest, DesktopViewWhenThereIsADisplay) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
-    auto result = webview::WebViewFactory::Create(false);
-    ASSERT_NE(result.view, nullptr);
-    EXPECT_EQ(result.view->Backend(), "gtk") << result.fallbackReason;
-    EXPECT_EQ(result.fallbackReason, "");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto result = webview::WebViewFactory::Create(false);
+            std::fprintf(stderr, "backend=%s reason=%s\n",
+                         result.view ? std::string(result.view->Backend()).c_str() : "none",
+                         result.fallbackReason.c_str());
+            std::exit(result.view && result.view->Backend() == "gtk" && result.fallbackReason.empty() ? 0
+                                                                                                      : 1);
+        },
+        ::testing::ExitedWithCode(0), "backend=gtk reason=\n");
 }
 
 // GTK starts once per process, so the case without a display runs in a fresh
