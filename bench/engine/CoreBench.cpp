@@ -60,7 +60,7 @@ static void BM_RoutineResume(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Reset();
 }
-BENCHMARK(BM_RoutineResume)->Arg(10)->Arg(1000);
+BENCHMARK(BM_RoutineResume)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000);
 
 static void BM_EventRaise10Subscribers(benchmark::State& state) {
     Event<int> e;
