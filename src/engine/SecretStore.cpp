@@ -467,19 +467,34 @@ std::optional<std::string> Unseal(const SecretKey& key, std::string_view name,
     return value;
 }
 
+// Runs write (a transaction that also removes any plain copy of name from Settings) and, when there
+// was a plain copy, writes the pages without it back into the file at once and empties the WAL that
+// still holds the old ones: removed values are overwritten (secure_delete), but only in the pages
+// written from then on.
+template <typename Write>
+bool WithoutPlainCopy(sqlite3* db, std::string_view name, Write write) {
+    const bool plain = Settings::HasKey(name);
+    if (!write()) return false;
+    if (plain) SqliteStatement::Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", OWNER);
+    return true;
+}
+
 // Seals value under name and, in the same transaction, removes any plain copy from Settings.
 bool StoreSealed(sqlite3* db, const SecretKey& key, std::string_view name, std::string_view value) {
-    Sealed sealed = Seal(key, name, value);
-    SqliteTransaction tx(db, OWNER);
-    if (!tx.Open()) return false;
-    SqliteStatement stmt(db,
-                         "INSERT INTO secrets(key, nonce, sealed) VALUES (?1, ?2, ?3) "
-                         "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, sealed = excluded.sealed",
-                         OWNER);
-    stmt.Bind(1, name)
-        .BindBlob(2, sealed.nonce.data(), sealed.nonce.size())
-        .BindBlob(3, sealed.box.data(), sealed.box.size());
-    return stmt.Run("storing '" + std::string(name) + "'") && Settings::DeleteKey(name) && tx.Commit();
+    return WithoutPlainCopy(db, name, [&] {
+        Sealed sealed = Seal(key, name, value);
+        SqliteTransaction tx(db, OWNER);
+        if (!tx.Open()) return false;
+        SqliteStatement stmt(
+            db,
+            "INSERT INTO secrets(key, nonce, sealed) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET nonce = excluded.nonce, sealed = excluded.sealed",
+            OWNER);
+        stmt.Bind(1, name)
+            .BindBlob(2, sealed.nonce.data(), sealed.nonce.size())
+            .BindBlob(3, sealed.box.data(), sealed.box.size());
+        return stmt.Run("storing '" + std::string(name) + "'") && Settings::DeleteKey(name) && tx.Commit();
+    });
 }
 
 }  // namespace
@@ -515,9 +530,6 @@ std::string SecretStore::Get(std::string_view key) {
     if (!Settings::HasKey(key)) return {};
     std::string value = Settings::GetString(key);
     if (sealingKey && StoreSealed(db, *sealingKey, key, value)) {
-        // Write the pages without the plain value back into the file now, and empty the WAL that
-        // still holds the old ones.
-        SqliteStatement::Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", OWNER);
         Log::Infof("SecretStore: moved '{}' from the plain settings into protected storage", key);
     } else {
         Log::Warningf("SecretStore: '{}' is still in the plain settings; it could not be moved", key);
@@ -543,11 +555,13 @@ bool SecretStore::Delete(std::string_view key) {
     sqlite3* db = Settings::Database();
     if (!db || !CreateTables(db)) return false;
     // A plain copy left behind would come back as the value on the next read.
-    SqliteTransaction tx(db, OWNER);
-    if (!tx.Open()) return false;
-    SqliteStatement stmt(db, "DELETE FROM secrets WHERE key = ?1", OWNER);
-    return stmt.Bind(1, key).Run("deleting '" + std::string(key) + "'") && Settings::DeleteKey(key) &&
-           tx.Commit();
+    return WithoutPlainCopy(db, key, [&] {
+        SqliteTransaction tx(db, OWNER);
+        if (!tx.Open()) return false;
+        SqliteStatement stmt(db, "DELETE FROM secrets WHERE key = ?1", OWNER);
+        return stmt.Bind(1, key).Run("deleting '" + std::string(key) + "'") && Settings::DeleteKey(key) &&
+               tx.Commit();
+    });
 }
 
 }  // namespace engine

@@ -23,7 +23,8 @@ class SecretStore;
 // is renamed aside ("settings.db.unusable-<time>") and the store starts afresh. If it still cannot
 // be opened or written (an unwritable folder, another program holding it) the error is logged,
 // reads yield their defaults and writes return false; nothing throws. Removed values are
-// overwritten on disk. Main thread use is intended; calls are serialised all the same.
+// overwritten (secure_delete) in the pages written from then on. Main thread use is intended; calls are
+// serialised all the same.
 class Settings {
 public:
     static constexpr std::string_view DATABASE_FILE_NAME = "settings.db";

@@ -426,18 +426,38 @@ TEST_F(SecretStoreTest, PlainValueIsMovedOnFirstRead) {
     EXPECT_EQ(DiskContents().find(legacy), std::string::npos) << "the plain copy must not linger in the file";
 }
 
-TEST_F(SecretStoreTest, AMovedValueLeavesNoPlainCopyInTheFilesWhileTheGameRuns) {
+// A plain copy from an older version, gone from every file of the data folder as soon as the
+// store has moved, replaced or deleted it, while the game still runs.
+struct PlainCopyCase {
+    const char* name;
+    std::function<void()> act;
+    friend std::ostream& operator<<(std::ostream& o, const PlainCopyCase& c) { return o << c.name; }
+};
+
+class SecretStorePlainCopyTest : public SecretStoreTest,
+                                 public ::testing::WithParamInterface<PlainCopyCase> {};
+
+TEST_P(SecretStorePlainCopyTest, LeavesNoTraceInTheFilesWhileTheGameRuns) {
     const std::string legacy = "legacy-refresh-token-91";
     ASSERT_TRUE(Settings::SetString(REFRESH, legacy));
     ASSERT_TRUE(Settings::SetString("PlayerIndex", "kept"));
     Restart();
     ASSERT_NE(DiskContents().find(legacy), std::string::npos) << "the fixture needs the plain copy on disk";
 
-    EXPECT_EQ(SecretStore::Get(REFRESH), legacy);
+    GetParam().act();
     // Still open: what the database and its WAL hold now.
     EXPECT_EQ(DiskContents().find(legacy), std::string::npos);
     EXPECT_EQ(Settings::GetString("PlayerIndex"), "kept");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SecretStorePlainCopyTest,
+    ::testing::Values(PlainCopyCase{"MovedOnFirstRead",
+                                    [] { EXPECT_EQ(SecretStore::Get(REFRESH), "legacy-refresh-token-91"); }},
+                      PlainCopyCase{"ReplacedBySet",
+                                    [] { EXPECT_TRUE(SecretStore::Set(REFRESH, "new-token")); }},
+                      PlainCopyCase{"Deleted", [] { EXPECT_TRUE(SecretStore::Delete(REFRESH)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SecretStoreTest, StoredValueWinsOverAPlainOneEvenWhenEmpty) {
     ASSERT_TRUE(SecretStore::Set(REFRESH, ""));
