@@ -13,10 +13,11 @@
 
 namespace engine::sdl {
 
-OffscreenRenderer::OffscreenRenderer(int width, int height)
+OffscreenRenderer::OffscreenRenderer(int width, int height, std::uint32_t format)
     : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
     platform_ = SdlPlatform::Init();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(
+        0, width_, height_, 32, format ? format : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888));
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         Log::Error(std::string("Off-screen renderer could not start: ") + SDL_GetError());

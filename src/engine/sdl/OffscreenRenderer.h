@@ -16,8 +16,9 @@ class SdlRenderer;
 
 class OffscreenRenderer {
 public:
-    // Starts SDL (dummy drivers when headless) if needed.
-    explicit OffscreenRenderer(int width = 1280, int height = 720);
+    // Starts SDL (dummy drivers when headless) if needed. The format is the output surface's: a
+    // window on X11 draws into XRGB8888 (SDL_PIXELFORMAT_RGB888), the default is ARGB8888.
+    explicit OffscreenRenderer(int width = 1280, int height = 720, std::uint32_t format = 0);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;

@@ -33,8 +33,7 @@ SDL_Surface* ScratchImage::Begin(int w, int h) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (view_) SDL_FreeSurface(view_);
         view_ = nullptr;
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_,
-                                     height_);
+        texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!texture_) return nullptr;
         SDL_SetTextureBlendMode(texture_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
@@ -45,8 +44,8 @@ SDL_Surface* ScratchImage::Begin(int w, int h) {
     locked_ = true;
     if (!view_ || view_->pixels != pixels || view_->pitch != pitch) {
         if (view_) SDL_FreeSurface(view_);
-        view_ =
-            SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        // In the scratch image's own format: the stretch blitters copy only between equal formats.
+        view_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, pitch, format_);
     }
     return view_;
 }

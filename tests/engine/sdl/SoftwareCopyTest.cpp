@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/render/RenderList.h"
@@ -39,9 +40,21 @@ struct Expect {
     int sx, sy;  // image pixel it shows
 };
 
-class SoftwareCopyTest : public ::testing::TestWithParam<bool> {
+// An image with or without transparent pixels, drawn into an output of the off-screen
+// renderer's format or of an X11 window's (XRGB8888), where opaque images are kept in the
+// output's own format and go through a scratch image of that format.
+struct CopyCase {
+    bool blended;
+    std::uint32_t format;
+    const char* name;
+    friend void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SoftwareCopyTest : public ::testing::TestWithParam<CopyCase> {
 protected:
-    void SetUp() override { path_ = WritePattern(GetParam() ? "copy-sprite" : "copy-opaque", GetParam()); }
+    void SetUp() override { path_ = WritePattern(Blended() ? "copy-sprite" : "copy-opaque", Blended()); }
+    static bool Blended() { return GetParam().blended; }
+    static std::uint32_t Format() { return GetParam().format; }
     void TearDown() override { std::filesystem::remove(path_); }
 
     void Draw(sdl::OffscreenRenderer& out, Vector2 center, Vector2 size, float angle, bool flipX, bool flipY,
@@ -74,19 +87,19 @@ protected:
 // 8 output pixels per image pixel, reaching past the top-left corner: every cell's middle shows
 // its own image pixel, as the uncut copy would.
 TEST_P(SoftwareCopyTest, ACopyReachingPastTheOutputShowsTheSamePixels) {
-    sdl::OffscreenRenderer out(40, 40);
+    sdl::OffscreenRenderer out(40, 40, Format());
     ASSERT_TRUE(out.ok());
     ASSERT_TRUE(out.backend().software());
     Draw(out, {-20 + 32, -12 + 32}, {64, 64}, 0, false, false);
     for (int oy = 0; oy < 40; ++oy)
         for (int ox = 0; ox < 40; ++ox)
             if ((ox + 20) % 8 == 4 && (oy + 12) % 8 == 4 &&
-                !(GetParam() && (ox + 20) / 8 == 7 && (oy + 12) / 8 == 7))
+                !(Blended() && (ox + 20) / 8 == 7 && (oy + 12) / 8 == 7))
                 Check(out, {ox, oy, (ox + 20) / 8, (oy + 12) / 8});
 }
 
 TEST_P(SoftwareCopyTest, MirroredCopiesShowTheImageTheOtherWayRound) {
-    sdl::OffscreenRenderer out(40, 40);
+    sdl::OffscreenRenderer out(40, 40, Format());
     const struct { bool flipX, flipY; } cases[] = {{true, false}, {false, true}, {true, true}};
     for (const auto& k : cases) {
         Draw(out, {-20 + 32, -12 + 32}, {64, 64}, 0, k.flipX, k.flipY);
@@ -95,7 +108,7 @@ TEST_P(SoftwareCopyTest, MirroredCopiesShowTheImageTheOtherWayRound) {
                 int sx = (ox + 20) / 8, sy = (oy + 12) / 8;
                 if (k.flipX) sx = 7 - sx;
                 if (k.flipY) sy = 7 - sy;
-                if (GetParam() && sx == 7 && sy == 7) continue;
+                if (Blended() && sx == 7 && sy == 7) continue;
                 Check(out, {ox, oy, sx, sy});
             }
     }
@@ -103,7 +116,7 @@ TEST_P(SoftwareCopyTest, MirroredCopiesShowTheImageTheOtherWayRound) {
 
 // A quarter turn clockwise: the image's top-left corner is drawn at the top right.
 TEST_P(SoftwareCopyTest, TurnedCopiesTurnClockwise) {
-    sdl::OffscreenRenderer out(100, 100);
+    sdl::OffscreenRenderer out(100, 100, Format());
     Draw(out, {50, 50}, {64, 64}, 90, false, false);
     Check(out, {50 + 28, 50 - 28, 0, 0});
     Check(out, {50 - 28, 50 - 28, 0, 7});
@@ -116,17 +129,19 @@ TEST_P(SoftwareCopyTest, TurnedCopiesTurnClockwise) {
 }
 
 TEST_P(SoftwareCopyTest, TintAndFadeApplyToScaledAndTurnedCopies) {
-    sdl::OffscreenRenderer out(40, 40);
+    sdl::OffscreenRenderer out(40, 40, Format());
     Draw(out, {-20 + 32, -12 + 32}, {64, 64}, 0, false, false, {1, 1, 1, 0.5f});
     Check(out, {0, 0, 2, 1}, 0.5f);
     Draw(out, {20, 20}, {64, 64}, 180, false, false, {0.5f, 0.5f, 0.5f, 1});
     Check(out, {20 + 4, 20 + 4, 3, 3}, 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpaqueAndBlended, SoftwareCopyTest, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return info.param ? std::string("Blended") : std::string("Opaque");
-                         });
+INSTANTIATE_TEST_SUITE_P(OpaqueAndBlended, SoftwareCopyTest,
+                         ::testing::Values(CopyCase{false, SDL_PIXELFORMAT_ARGB8888, "Opaque"},
+                                           CopyCase{true, SDL_PIXELFORMAT_ARGB8888, "Blended"},
+                                           CopyCase{false, SDL_PIXELFORMAT_RGB888, "OpaqueOnXrgb"},
+                                           CopyCase{true, SDL_PIXELFORMAT_RGB888, "BlendedOnXrgb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Triangles (a trail) are shaded across from their corners' colours and blended over what is
 // drawn; outside them nothing changes.
