@@ -1,10 +1,7 @@
 // Cost of one physics step in a match-sized scene: 30 trigger zones and a ball that moves
-// every step, in and out of them. Heap allocations inside the timed loop are counted by
-// replacing malloc itself, which catches operator new and Box2D's own allocator alike.
+// every step, in and out of them. Heap allocations inside the timed loop are counted at the
+// malloc level, which catches operator new and Box2D's own allocator alike.
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstddef>
 
 #include "engine/Application.h"
 #include "engine/Component.h"
@@ -13,53 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BASTROW_COUNT_ALLOCATIONS 0  // the sanitizer owns malloc
-#else
-#define BASTROW_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#if BASTROW_COUNT_ALLOCATIONS
-extern "C" {
-void* __libc_malloc(std::size_t);
-void __libc_free(void*);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-
-void* malloc(std::size_t n) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void free(void* p) noexcept {
-    __libc_free(p);
-}
-void* calloc(std::size_t n, std::size_t size) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t n) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, n);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = __libc_memalign(alignment, n);
-    if (!p) return 12;  // ENOMEM
-    *out = p;
-    return 0;
-}
-}
-#endif
+#include "support/MallocCounter.h"
 
 using namespace engine;
 
@@ -83,7 +34,7 @@ void Reset() {
 
 static void BM_PhysicsStep30TriggersMovingBall(benchmark::State& state) {
     Reset();
-    long setupStart = g_allocations.load();
+    const long setupStart = bench::MallocCounter::Count();
     // A row of 30 zones 0.5 apart; the ball crosses the whole row and back.
     std::vector<ZoneCounter*> zones;
     for (int i = 0; i < 30; ++i) {
@@ -111,21 +62,19 @@ static void BM_PhysicsStep30TriggersMovingBall(benchmark::State& state) {
         move();
         Physics2D::Step();
     }
-    long before = g_allocations.load();
-    long setupAllocations = before - setupStart;  // shows the counter is live
+    const long before = bench::MallocCounter::Count();
+    const double setupAllocations = bench::MallocCounter::Since(setupStart);  // shows the counter is live
     for (auto _ : state) {
         move();
         Physics2D::Step();
     }
-    long allocations = g_allocations.load() - before;
+    const double allocations = bench::MallocCounter::Since(before);
     long reports = 0;
     for (auto* z : zones) reports += z->reports;
     benchmark::DoNotOptimize(reports);
     state.counters["allocs_per_step"] =
-        BASTROW_COUNT_ALLOCATIONS ? static_cast<double>(allocations) / static_cast<double>(state.iterations())
-                                  : -1.0;
-    state.counters["allocs_warming_up"] =
-        BASTROW_COUNT_ALLOCATIONS ? static_cast<double>(setupAllocations) : -1.0;
+        allocations < 0 ? -1.0 : allocations / static_cast<double>(state.iterations());
+    state.counters["allocs_warming_up"] = setupAllocations;
     state.counters["touching_pairs_now"] = Physics2D::touchingPairCount();
     Reset();
 }
