@@ -14,6 +14,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/ContactTime.h"
 #include "engine/ui/Button.h"
 #include "match/Ball.h"
 #include "match/DataManager.h"
@@ -196,7 +197,7 @@ int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& b
     const engine::Rect box = batsman.BatBox();
     const float radius = ball.Radius();
     return FollowPath(ball, frameSeconds, limit, [&](engine::Vector3, engine::Vector3 to) {
-        return Ball::Touches({to.x, to.y}, radius, box);
+        return engine::ContactTime::CircleTouchesBox({to.x, to.y}, radius, box);
     });
 }
 
@@ -206,13 +207,13 @@ float ScriptedBatsman::SecondsToContact(const Ball& ball, const PlayerController
     constexpr float kFrame = 1.0f / 60.0f;
     float within = 0;  // share of the last frame's move before the first touch
     int k = FollowPath(ball, kFrame, 600, [&](engine::Vector3 from, engine::Vector3 to) {
-        if (!Ball::Touches({to.x, to.y}, radius, box)) return false;
+        if (!engine::ContactTime::CircleTouchesBox({to.x, to.y}, radius, box)) return false;
         // Within the frame the ball moves in a straight line: find where it first touched.
         float lo = 0, hi = 1;
         for (int i = 0; i < 24; ++i) {
             float mid = (lo + hi) / 2;
             engine::Vector3 p = engine::Vector3::Lerp(from, to, mid);
-            (Ball::Touches({p.x, p.y}, radius, box) ? hi : lo) = mid;
+            (engine::ContactTime::CircleTouchesBox({p.x, p.y}, radius, box) ? hi : lo) = mid;
         }
         within = hi;
         return true;

@@ -99,14 +99,7 @@ float Ball::Radius() const {
     return std::fabs(circle->radius()) * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
-bool Ball::Touches(engine::Vector2 c, float radius, const engine::Rect& box) {
-    float nx = std::clamp(c.x, box.x, box.x + box.width);
-    float ny = std::clamp(c.y, box.y, box.y + box.height);
-    float dx = c.x - nx, dy = c.y - ny;
-    return dx * dx + dy * dy <= radius * radius;
-}
-
-float Ball::SecondsTouching(const engine::Rect& box) const {
+float Ball::SecondsOnLeg() const {
     if (!isBowling || hasCollided || positionIndex < 1) return 0;
     auto type = static_cast<std::size_t>(ballTypeID), speedId = static_cast<std::size_t>(ballSpeedID);
     if (type >= ballType.size() || speedId >= ballSpeed.size()) return 0;
@@ -114,24 +107,19 @@ float Ball::SecondsTouching(const engine::Rect& box) const {
     const auto& speed = ballSpeed[speedId].speed;
     auto i = static_cast<std::size_t>(positionIndex);
     if (i >= path.size() || i >= speed.size() || speed[i] <= 0) return 0;
-    const engine::Vector3 at = transform().position();
-    const float r = Radius();
-    if (!Touches({at.x, at.y}, r, box)) return 0;
-    // Back along the leg it is on, as far as the leg's start: where did it first touch?
     const engine::Vector3 from = i == 1 ? startPos : path[i - 1];
-    const float travelled = engine::Vector3::Distance(from, at);
-    if (travelled <= 0) return 0;
-    auto back = [&](float d) {
-        engine::Vector3 p = engine::Vector3::MoveTowards(at, from, d);
-        return Touches({p.x, p.y}, r, box);
-    };
-    if (back(travelled)) return travelled / speed[i];
-    float lo = 0, hi = travelled;  // touching at lo, not at hi
-    for (int k = 0; k < 24; ++k) {
-        float mid = (lo + hi) / 2;
-        (back(mid) ? lo : hi) = mid;
-    }
-    return lo / speed[i];
+    return engine::Vector3::Distance(from, transform().position()) / speed[i];
+}
+
+engine::Vector3 Ball::PositionAgo(float seconds) const {
+    const engine::Vector3 at = transform().position();
+    const float onLeg = SecondsOnLeg();
+    if (onLeg <= 0 || seconds <= 0) return at;
+    const auto i = static_cast<std::size_t>(positionIndex);
+    const engine::Vector3 from =
+        i == 1 ? startPos : ballType[static_cast<std::size_t>(ballTypeID)].path[i - 1];
+    const float speed = ballSpeed[static_cast<std::size_t>(ballSpeedID)].speed[i];
+    return engine::Vector3::MoveTowards(at, from, std::min(seconds, onLeg) * speed);
 }
 
 engine::Vector3 Ball::VectorFromAngle(float theta) {

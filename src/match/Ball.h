@@ -61,11 +61,12 @@ public:
     void SetBallDelivery();
     // The ball's trigger radius in world units.
     float Radius() const;
-    // Whether a ball at c touches the world box.
-    static bool Touches(engine::Vector2 c, float radius, const engine::Rect& box);
-    // Seconds the ball, moving along its path, has been touching the box by the end of its
-    // last move (0 when it is not moving or not touching): how long ago it got there.
-    float SecondsTouching(const engine::Rect& box) const;
+    // Seconds the ball has been on the leg of its path it is on, by the end of its last move
+    // (0 when it is not moving along its path).
+    float SecondsOnLeg() const;
+    // Where the ball was that many seconds before the end of its last move, worked back along
+    // the leg it is on (no further back than the leg's start).
+    engine::Vector3 PositionAgo(float seconds) const;
     void resetBall();
     static engine::Vector3 VectorFromAngle(float theta);
 

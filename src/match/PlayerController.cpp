@@ -10,6 +10,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/ContactTime.h"
 #include "match/AudioManager.h"
 #include "match/Ball.h"
 #include "match/GameManager.h"
@@ -58,12 +59,28 @@ void PlayerController::PhysicsStep() {
 }
 
 engine::Rect PlayerController::BatBox() const {
+    return BatBoxAt(nullptr, 0);
+}
+
+engine::Rect PlayerController::BatBoxAt(const engine::AnimationClip* clip, float clipTime) const {
     const auto* bat = Get<engine::BoxCollider2D>();
     if (!bat) return {};
+    engine::Vector2 offset = bat->offset(), size = bat->size();
+    if (clip) {
+        using P = engine::AnimatedProperty;
+        auto shape = [&](P property, float& value) {
+            if (const auto* c = clip->FindCurve("", property); c && !c->keys.empty())
+                value = c->Evaluate(clipTime);
+        };
+        shape(P::ColliderOffsetX, offset.x);
+        shape(P::ColliderOffsetY, offset.y);
+        shape(P::ColliderSizeX, size.x);
+        shape(P::ColliderSizeY, size.y);
+    }
     const engine::Transform& t = transform();
     engine::Vector3 s = t.lossyScale();
-    engine::Vector3 centre = t.TransformPoint({bat->offset().x, bat->offset().y, 0});
-    float w = std::fabs(bat->size().x * s.x), h = std::fabs(bat->size().y * s.y);
+    engine::Vector3 centre = t.TransformPoint({offset.x, offset.y, 0});
+    float w = std::fabs(size.x * s.x), h = std::fabs(size.y * s.y);
     return {centre.x - w / 2, centre.y - h / 2, w, h};
 }
 
@@ -83,6 +100,8 @@ bool PlayerController::SwingFromPose(SwingTimes& out) const {
     const double elapsed = static_cast<double>(info.normalizedTime * info.length / rate);
     out.start = posed - elapsed;
     out.end = out.start + static_cast<double>(state.clip->length / rate);
+    out.clip = state.clip;
+    out.rate = rate;
     out.perfect = kNever;
     for (const auto& e : state.clip->events)
         if (e.functionName == "ToggleShot") {
@@ -95,6 +114,22 @@ bool PlayerController::SwingFromPose(SwingTimes& out) const {
 PlayerController::SwingTimes PlayerController::LastSwing() const {
     SwingTimes s;
     return SwingFromPose(s) ? s : lastSwing_;
+}
+
+std::optional<double> PlayerController::ContactDuring(const SwingTimes& swing, const Ball& ball) const {
+    // Poses and positions are those of the end of the last frame.
+    const double posed = engine::Time::time() - static_cast<double>(engine::Time::frameTime());
+    const double from = std::max(swing.start, posed - static_cast<double>(ball.SecondsOnLeg()));
+    const double to = std::min(swing.end, posed);
+    if (!(from <= to)) return std::nullopt;
+    const engine::AnimationClip* clip = swing.clip.get();
+    return engine::ContactTime::First(
+        [&](double t) { return BatBoxAt(clip, static_cast<float>((t - swing.start) * swing.rate)); },
+        [&](double t) {
+            engine::Vector3 p = ball.PositionAgo(static_cast<float>(posed - t));
+            return engine::Vector2{p.x, p.y};
+        },
+        ball.Radius(), from, to);
 }
 
 float PlayerController::MarkerAngle() const {
@@ -142,20 +177,23 @@ void PlayerController::OnContact(engine::Collider2D& other) {
     if (!animator) return;
     // The contact is judged at the moment it happened, not at the physics step that reports
     // it (steps and frames run at different rates): the bat meets the ball when the ball
-    // arrives during a swing, or when a swing starts with the ball already there.
+    // arrives during a swing, or when a swing starts with the ball already there, or when the
+    // swing's reach comes out to it.
     const SwingTimes swing = LastSwing();
-    const double posed = engine::Time::time() - static_cast<double>(engine::Time::frameTime());
     Ball* ball = other.sceneObject().Get<Ball>();
     if (!ball) ball = Ball::_instance;
-    const double touched = posed - static_cast<double>(ball ? ball->SecondsTouching(BatBox()) : 0.0f);
-    const double contact = std::max(touched, swing.start);
-    if (contact > swing.end) {  // no swing on when the ball came: not played
+    const double posed = engine::Time::time() - static_cast<double>(engine::Time::frameTime());
+    const std::optional<double> met =
+        ball ? ContactDuring(swing, *ball)
+             : (posed >= swing.start && posed <= swing.end ? std::optional<double>(posed) : std::nullopt);
+    if (!met) {  // no swing on when the ball came: not played
         if (ball && swing.start >= ball->releasedAt && swingOverFor_ != ball->releasedAt) {
             swingOverFor_ = ball->releasedAt;
             OnSwingOver.Raise();
         }
         return;
     }
+    const double contact = *met;
     const bool perfect = swing.perfect <= contact;
     Ball::SetHitAngle(MarkerAngle());
     if (Ball::_instance && Ball::_instance->shadow) Ball::_instance->shadow->SetActive(false);

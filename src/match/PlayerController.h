@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -7,9 +9,12 @@
 
 namespace engine {
 class Animator;
-}
+class AnimationClip;
+}  // namespace engine
 
 namespace Velloran::Bastrow {
+
+class Ball;
 
 enum class ShotState : int { EarlyShot = 0, PerfectShot = 1 };
 
@@ -41,12 +46,21 @@ public:
     float MarkerAngle() const;
     // The batsman's trigger as a world box (empty without one).
     engine::Rect BatBox() const;
+    // The trigger as a clip poses it at clipTime (a swing may move the bat's reach); what the
+    // clip does not shape stays as the collider is now. Without a clip, BatBox().
+    engine::Rect BatBoxAt(const engine::AnimationClip* clip, float clipTime) const;
     // At a physics step: the swing being played, or the last one, in scaled time: when it
-    // started, reaches its perfect moment and ends. No swing yet: all three are -infinity.
+    // started, reaches its perfect moment and ends, and its clip and pace. No swing yet: all
+    // three times are -infinity.
     struct SwingTimes {
         double start, perfect, end;
+        std::shared_ptr<const engine::AnimationClip> clip;
+        float rate = 1;  // clip seconds per second
     };
     SwingTimes LastSwing() const;
+    // The moment the swing's bat first met the ball, the ball worked back along its path and
+    // the bat as the swing posed it at each moment; none when they did not meet in the swing.
+    std::optional<double> ContactDuring(const SwingTimes& swing, const Ball& ball) const;
     // The swing value for a marker angle in [0, 360).
     static int AnimationIndexForAngle(float a);
 
@@ -64,7 +78,7 @@ private:
     // The current swing from the animator's pose at the end of the last frame (read at a
     // physics step); false when idle.
     bool SwingFromPose(SwingTimes& out) const;
-    SwingTimes lastSwing_{-kNever, -kNever, -kNever};
+    SwingTimes lastSwing_{-kNever, -kNever, -kNever, nullptr, 1};
     double swingOverFor_ = -kNever;  // the release whose too-early swing was announced
     static constexpr double kNever = 1e300;
     engine::Connection tapConnection_;

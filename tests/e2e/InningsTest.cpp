@@ -22,11 +22,14 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/DataManager.h"
 #include "match/GameManager.h"
+#include "match/TapHint.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -193,6 +196,51 @@ TEST_F(InningsTest, TheShotTextNeverOverlapsTheRunsText) {
             60L * 60 * 20);
     }
     EXPECT_GT(framesBoth, 300) << framesBoth;  // the two were on screen together often enough to tell
+}
+
+// The first ball's hint is read while the ball comes: it covers none of the players (their
+// whole pictures, padding included) in any frame it is shown.
+TEST_F(InningsTest, TheFirstBallsHintCoversNoPlayer) {
+    EngineFixture::ResetEngine();
+    ScriptedBatsman batsman({ScriptedBatsman::Mode::Human, 40}, 2);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+    batsman.Install();
+    int shown = 0;
+    auto covers = [&] {
+        auto* hint = engine::FindFirst<Velloran::Bastrow::TapHint>();
+        engine::Camera* cam = engine::Camera::main();
+        if (!hint || !hint->showing() || !hint->text || !cam) return;
+        ++shown;
+        const engine::Rect label =
+            hint->text->sceneObject().Get<engine::ui::RectTransform>()->ScreenRect(1280, 720);
+        const engine::Projection p = cam->GetProjection(1280, 720);
+        for (auto* r : engine::FindAll<engine::SpriteRenderer>()) {
+            const std::string& name = r->sceneObject().name();
+            const bool player = name.rfind("Batsman", 0) == 0 || name.rfind("Keeper", 0) == 0 ||
+                                name == "Bowler" || name == "Fielder";
+            if (!player || !r->enabled() || !r->sprite()) continue;
+            const engine::Sprite& sp = *r->sprite();
+            const engine::Transform& t = r->transform();
+            const engine::Vector3 scale = t.lossyScale(), at = t.position();
+            const float w = sp.worldSize().x * std::fabs(scale.x), h = sp.worldSize().y * std::fabs(scale.y);
+            const float x0 = at.x - sp.pivot.x * w, y0 = at.y - sp.pivot.y * h;
+            const engine::Vector3 a = p.WorldToScreen({x0, y0, at.z});
+            const engine::Vector3 b = p.WorldToScreen({x0 + w, y0 + h, at.z});
+            const engine::Rect picture{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                                       std::fabs(b.y - a.y)};
+            const bool apart = picture.x + picture.width < label.x || label.x + label.width < picture.x ||
+                               picture.y + picture.height < label.y || label.y + label.height < picture.y;
+            EXPECT_TRUE(apart) << "the hint at " << label.x << "," << label.y << " covers " << name << " at "
+                               << picture.x << "," << picture.y;
+        }
+    };
+    engine::Application::RunUntil(
+        [&] {
+            covers();
+            return batsman.settledBalls() > 0 || ::testing::Test::HasFailure();
+        },
+        60L * 60);
+    EXPECT_GT(shown, 10) << "the hint was never shown";
 }
 
 // The executable, headless, with extra flags: its stdout and exit status.

@@ -12,6 +12,7 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/ContactTime.h"
 #include "engine/scene/SceneFile.h"
 #include "match/Ball.h"
 #include "match/Boundary.h"
@@ -67,7 +68,7 @@ protected:
         for (const auto& t : ball_->ballType) {
             for (int i = 0; i <= 1000; ++i) {
                 engine::Vector3 p = engine::Vector3::Lerp(t.path[1], t.path[2], static_cast<float>(i) / 1000);
-                if (vb::Ball::Touches({p.x, p.y}, ball_->Radius(), bat)) {
+                if (engine::ContactTime::CircleTouchesBox({p.x, p.y}, ball_->Radius(), bat)) {
                     out.push_back({p.x, p.y});
                     break;
                 }
@@ -83,7 +84,7 @@ protected:
             engine::Vector2 p{c.x + d.x * s, c.y + d.y * s};
             for (const Trigger& t : triggers_) {
                 if (t.kind == Trigger::Stumps || (perfect && t.kind == Trigger::Fielder)) continue;
-                if (vb::Ball::Touches(p, ball_->Radius(), t.box)) return &t;
+                if (engine::ContactTime::CircleTouchesBox(p, ball_->Radius(), t.box)) return &t;
             }
         }
         return nullptr;

@@ -579,7 +579,7 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
                         Rect(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(-130, 0), Vec(55, 0)));
     UiText(s, runs, "RUNS:0", 40, white);
 
-    // The shot text and the hint sit low on the screen: the runs pop up above the zones and
+    // The shot text sits low on the screen: the runs pop up above the zones and
     // the boundaries' texts ride above the middle, and the camera holds near the ball's zone.
     int gratification =
         UiObject(s, "Gratification", canvas,
@@ -595,9 +595,11 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
         t["endValue"] = 0.0f;
     }
 
+    // The hint is read while the ball comes: it sits in the open grass left of the batsman,
+    // over no player, in three short lines.
     int hint = UiObject(s, "TapHintLabel", canvas,
-                        Rect(Vec(0.5f, 0), Vec(0.5f, 0), Vec(0.5f, 0.5f), Vec(1100, 80), Vec(0, 112)));
-    UiText(s, hint, "TAP JUST BEFORE THE BALL REACHES THE BAT", 44, ink);
+                        Rect(Vec(0, 0.5f), Vec(0, 0.5f), Vec(0, 0.5f), Vec(400, 200), Vec(40, 20)));
+    UiText(s, hint, "TAP JUST BEFORE THE BALL REACHES THE BAT", 40, ink)["wrap"] = true;
     s.SetActive(hint, false);
 
     int countPanel = UiObject(s, "CountDownPanel", canvas, Stretched());

@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 12> kNames{{
+constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 16> kNames{{
     {AnimatedProperty::LocalPositionX, "localPosition.x"},
     {AnimatedProperty::LocalPositionY, "localPosition.y"},
     {AnimatedProperty::LocalPositionZ, "localPosition.z"},
@@ -21,6 +21,10 @@ constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 12> kNames{{
     {AnimatedProperty::Sprite, "sprite"},
     {AnimatedProperty::Opacity, "opacity"},
     {AnimatedProperty::Active, "active"},
+    {AnimatedProperty::ColliderOffsetX, "collider.offset.x"},
+    {AnimatedProperty::ColliderOffsetY, "collider.offset.y"},
+    {AnimatedProperty::ColliderSizeX, "collider.size.x"},
+    {AnimatedProperty::ColliderSizeY, "collider.size.y"},
 }};
 
 }  // namespace
@@ -56,6 +60,12 @@ float AnimationCurve::Evaluate(float time) const {
     float span = b.time - a.time;
     if (span <= 0) return b.value;
     return a.value + (b.value - a.value) * ((time - a.time) / span);
+}
+
+const AnimationCurve* AnimationClip::FindCurve(std::string_view path, AnimatedProperty property) const {
+    for (const auto& c : curves)
+        if (c.property == property && c.path == path) return &c;
+    return nullptr;
 }
 
 void AnimationClip::AddEvent(float time, std::string functionName) {

@@ -21,6 +21,13 @@ enum class AnimatedProperty {
     Sprite,             // "sprite": the SpriteRenderer's sprite, by name
     Opacity,  // "opacity": a CanvasGroup's alpha, else a SpriteRenderer's or UI Graphic's colour alpha
     Active,   // "active": the object's own active flag (value >= 0.5)
+    // A 2D collider's shape in the object's own units: "collider.offset.x", "collider.offset.y"
+    // (any collider), "collider.size.x", "collider.size.y" (a box). The physics sees the new
+    // shape at its next step.
+    ColliderOffsetX,
+    ColliderOffsetY,
+    ColliderSizeX,
+    ColliderSizeY,
 };
 std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name);
 std::string_view AnimatedPropertyName(AnimatedProperty property);
@@ -62,6 +69,8 @@ public:
     std::vector<AnimationEvent> events;  // sorted by time; AddEvent keeps them so
 
     void AddEvent(float time, std::string functionName);
+    // The curve driving property on the object at path; null when the clip leaves it alone.
+    const AnimationCurve* FindCurve(std::string_view path, AnimatedProperty property) const;
     // Sorts keys and events after they were filled in directly.
     void Sort();
 };

@@ -9,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/animation/AnimationFile.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -329,6 +330,22 @@ void Animator::ApplyCurve(const AnimationCurve& curve, float time, int& spriteKe
             t->SetLocalScale(setAxis(
                 t->localScale(),
                 static_cast<int>(curve.property) - static_cast<int>(AnimatedProperty::LocalScaleX), v));
+            break;
+        case AnimatedProperty::ColliderOffsetX:
+        case AnimatedProperty::ColliderOffsetY:
+            if (auto* c = t->sceneObject().Get<Collider2D>()) {
+                Vector2 o = c->offset();
+                (curve.property == AnimatedProperty::ColliderOffsetX ? o.x : o.y) = v;
+                c->SetOffset(o);
+            }
+            break;
+        case AnimatedProperty::ColliderSizeX:
+        case AnimatedProperty::ColliderSizeY:
+            if (auto* c = t->sceneObject().Get<BoxCollider2D>()) {
+                Vector2 size = c->size();
+                (curve.property == AnimatedProperty::ColliderSizeX ? size.x : size.y) = v;
+                c->SetSize(size);
+            }
             break;
         case AnimatedProperty::Active: {
             bool on = v >= 0.5f;

@@ -8,6 +8,9 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -309,6 +312,57 @@ TEST_F(AnimatorTest, CurvesPoseTheObjectAndItsChildren) {
     Frames(3, kEighth);  // the end, 1.0: the last pose stays after returning to Idle
     EXPECT_FLOAT_EQ(object->transform().localPosition().x, 2.0f);
     EXPECT_EQ(State(), "Idle");
+}
+
+// A swing that reaches forward at its middle: the trigger's offset steps at 0.5 s and its
+// height grows linearly; the physics sees each pose from its next step.
+TEST_F(AnimatorTest, ColliderCurvesReshapeTheTriggerAndThePhysicsSeesIt) {
+    class Touches : public Component {
+    public:
+        int entered = 0;
+        void OnTriggerEnter(Collider2D&) override { ++entered; }
+    };
+    auto* box = object->AddComponent<BoxCollider2D>();
+    box->SetIsTrigger(true);
+    box->SetSize({1, 1});
+    auto* touches = object->AddComponent<Touches>();
+    auto* ball = SceneObject::Create("Ball");
+    ball->transform().SetPosition({0, 2, 0});  // clear of the box until it reaches forward
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.1f);
+
+    auto clip = Clip("Reach", 1.0f);
+    auto curve = [&](AnimatedProperty p, std::vector<Keyframe> keys, bool constant) {
+        AnimationCurve c;
+        c.property = p;
+        c.constant = constant;
+        c.keys = std::move(keys);
+        clip->curves.push_back(c);
+    };
+    curve(AnimatedProperty::ColliderOffsetY, {{0, 0}, {0.5f, 1.5f}}, true);
+    curve(AnimatedProperty::ColliderSizeY, {{0, 1}, {1, 2}}, false);
+    curve(AnimatedProperty::ColliderOffsetX, {{0, 0.25f}}, false);
+    curve(AnimatedProperty::ColliderSizeX, {{0, 0.5f}}, false);
+    EXPECT_EQ(ParseAnimatedProperty("collider.offset.y"), AnimatedProperty::ColliderOffsetY);
+    EXPECT_EQ(AnimatedPropertyName(AnimatedProperty::ColliderSizeX), "collider.size.x");
+    ASSERT_EQ(clip->FindCurve("", AnimatedProperty::ColliderOffsetY), &clip->curves[0]);
+    EXPECT_EQ(clip->FindCurve("Arm", AnimatedProperty::ColliderOffsetY), nullptr);
+    auto c = std::make_shared<AnimatorController>(*animator->controller());
+    c->layers[0].states[1].clip = clip;
+    animator->SetController(c);
+    animator->Play("Swing");
+
+    Frames(3, kEighth);  // at 0.375: still back
+    EXPECT_FLOAT_EQ(box->offset().y, 0);
+    EXPECT_FLOAT_EQ(box->offset().x, 0.25f);
+    EXPECT_FLOAT_EQ(box->size().x, 0.5f);
+    EXPECT_FLOAT_EQ(box->size().y, 1.375f);
+    EXPECT_EQ(touches->entered, 0);
+    Frame(kEighth);  // at 0.5 the reach steps forward; the step of this frame ran before the pose
+    EXPECT_FLOAT_EQ(box->offset().y, 1.5f);
+    EXPECT_EQ(touches->entered, 0);
+    Frame(kEighth);
+    EXPECT_EQ(touches->entered, 1);
+    EXPECT_FLOAT_EQ(box->size().y, 1.625f);
 }
 
 TEST_F(AnimatorTest, AnEventWithoutAReceiverIsReportedOnce) {
