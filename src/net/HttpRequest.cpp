@@ -19,6 +19,14 @@ struct HttpRequest::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool loopbackBase = false;     // the request's own URL is plain HTTP to this machine
     bool refusedRedirect = false;  // a redirect led to plain HTTP where it may not go
+    // libcurl keeps only a transfer's first message. One written before a later connection
+    // or request began belongs to an attempt libcurl got past (a kept-alive connection
+    // found dead on use is closed and the GET sent again on a new one), not to the outcome.
+    bool messageOfAnEarlierAttempt = false;
+
+    void AttemptBegins() {
+        if (errorBuffer[0] != '\0') messageOfAnEarlierAttempt = true;
+    }
 
     ~Transfer() { curl_slist_free_all(headers); }
 };
@@ -69,10 +77,14 @@ bool IsLoopbackHttpUrl(std::string_view url) {
     return host == "localhost" || IsLoopbackAddress(host);
 }
 
-// Runs before each request goes out, the first and every redirected one.
-int CheckRedirectHop(void* user, char* primaryIp, char*, int, int) {
-    auto* request = static_cast<HttpRequest*>(user);
-    return request->AllowsHop(primaryIp) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+// What libcurl says of a result code, where its own message went to an earlier attempt.
+std::string DescribeResult(CURL* easy, CURLcode result, std::size_t received) {
+    if (result != CURLE_OPERATION_TIMEDOUT) return curl_easy_strerror(result);
+    // In libcurl's own words for a time-out, which its code alone calls "Timeout was reached".
+    curl_off_t micros = 0;
+    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &micros);
+    return "Operation timed out after " + std::to_string(micros / 1000) + " milliseconds with " +
+           std::to_string(received) + " bytes received";
 }
 
 }  // namespace
@@ -124,8 +136,21 @@ void HttpRequest::Send() {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer_->phrase);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(timeout_.count(), 0)));
     transfer_->loopbackBase = IsLoopbackHttpUrl(url_);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CheckRedirectHop);
+    // Runs before each request goes out: the first, every redirected and every resent one.
+    constexpr curl_prereq_callback beforeRequest = [](void* user, char* primaryIp, char*, int, int) {
+        auto* request = static_cast<HttpRequest*>(user);
+        request->transfer_->AttemptBegins();
+        return request->AllowsHop(primaryIp) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+    };
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, beforeRequest);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    // Runs for each new connection, before it connects.
+    constexpr curl_sockopt_callback beforeConnection = [](void* user, curl_socket_t, curlsocktype) {
+        static_cast<Transfer*>(user)->AttemptBegins();
+        return static_cast<int>(CURL_SOCKOPT_OK);
+    };
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, beforeConnection);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, transfer_.get());
 
     curl_slist* list = nullptr;
     for (const auto& [name, value] : headers_) {
@@ -181,10 +206,13 @@ void HttpRequest::Finish(int transportResult) {
         }
     } else {
         status_ = 0;
+        if (transfer_->refusedRedirect)
+            error_ = "Redirect to plain HTTP refused";
+        else if (transfer_->errorBuffer[0] != '\0' && !transfer_->messageOfAnEarlierAttempt)
+            error_ = transfer_->errorBuffer;
+        else
+            error_ = DescribeResult(easy, result, response_.size());
         response_.clear();
-        error_ = transfer_->refusedRedirect          ? "Redirect to plain HTTP refused"
-                 : transfer_->errorBuffer[0] != '\0' ? transfer_->errorBuffer
-                                                     : curl_easy_strerror(result);
         if (error_.empty()) error_ = "HTTP transfer failed";
     }
     multi.Remove(easy);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -258,6 +259,64 @@ std::unique_ptr<nettest::LocalServer> FreshServer(nettest::TestCa& ca, const std
     });
     return std::make_unique<nettest::LocalServer>(std::move(server), true);
 }
+
+// A kept-alive TLS connection that its server has closed since: the closing notice waits
+// unread, so libcurl takes the connection for alive, finds it dead on use and sends the GET
+// again on a new one. The request ends as that second attempt ends.
+struct DeadConnectionCase {
+    const char* name;
+    const char* path;  // asked of the server that took the port over; nullptr: nothing listens
+    std::chrono::milliseconds timeout;
+    const char* error;  // part of the error text; "" for success
+};
+
+class DeadConnectionTest : public HttpRequestTest,
+                           public ::testing::WithParamInterface<DeadConnectionCase> {};
+
+TEST_P(DeadConnectionTest, OutcomeIsTheNewAttempts) {
+    const DeadConnectionCase& c = GetParam();
+    const auto cert = ca_->Issue("dead", {"localhost"}, {"127.0.0.1"});
+    Gate gate;
+    const auto serve = [&](int port, int keepAliveSeconds) {
+        auto server = std::make_unique<httplib::SSLServer>(cert.certFile.c_str(), cert.keyFile.c_str());
+        server->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello", "text/plain");
+        });
+        server->Get("/slow", [&gate](const httplib::Request&, httplib::Response& res) {
+            gate.Wait();
+            res.set_content("late", "text/plain");
+        });
+        return std::make_unique<nettest::LocalServer>(std::move(server), true, keepAliveSeconds, port);
+    };
+    auto server = serve(0, 1);
+    const int port = server->Port();
+    const std::string url = server->Url(c.path ? c.path : "/hello");
+    net::HttpRequest first(server->Url("/hello"));
+    ASSERT_TRUE(nettest::RunUntilDone(first));
+    ASSERT_EQ(first.Error(), "");
+    server.reset();  // closes the idle connection on its way down; libcurl keeps it
+    if (c.path) server = serve(port, 0);
+
+    net::HttpRequest request(url);
+    request.SetTimeout(c.timeout);
+    const bool done = nettest::RunUntilDone(request, 30s);
+    gate.Open();
+    ASSERT_TRUE(done);
+    if (std::string(c.error).empty()) {
+        EXPECT_EQ(request.Error(), "");
+        EXPECT_EQ(request.ResponseText(), "hello");
+    } else {
+        EXPECT_EQ(request.StatusCode(), 0);
+        EXPECT_NE(request.Error().find(c.error), std::string::npos) << request.Error();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Retried, DeadConnectionTest,
+    ::testing::Values(DeadConnectionCase{"SecondAttemptAnswers", "/hello", 20s, ""},
+                      DeadConnectionCase{"SecondAttemptTimesOut", "/slow", 200ms, "timed out"},
+                      DeadConnectionCase{"NothingListensAnyMore", nullptr, 20s, "Couldn't connect"}),
+    [](const ::testing::TestParamInfo<DeadConnectionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HttpRequestTest, UntrustedServerIsRefused) {
     net::HttpClient::SetCaFile("");  // the system bundle does not know the test CA

@@ -10,7 +10,7 @@
 
 namespace nettest {
 
-LocalServer::LocalServer(std::unique_ptr<httplib::Server> server, bool tls, int keepAliveSeconds)
+LocalServer::LocalServer(std::unique_ptr<httplib::Server> server, bool tls, int keepAliveSeconds, int port)
     : server_(std::move(server)), tls_(tls) {
     if (!server_->is_valid()) throw std::runtime_error("local server: invalid setup (certificate?)");
     // Keep connections for reuse, but let an idle one go soon: the server's stop()
@@ -19,7 +19,8 @@ LocalServer::LocalServer(std::unique_ptr<httplib::Server> server, bool tls, int 
     server_->set_tcp_nodelay(true);
     server_->set_keep_alive_max_count(keepAliveSeconds > 0 ? 1000000 : 1);
     server_->set_keep_alive_timeout(keepAliveSeconds > 0 ? keepAliveSeconds : 1);
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    port_ = port > 0 ? (server_->bind_to_port("127.0.0.1", port) ? port : -1)
+                     : server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("local server: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // cpp-httplib has no ready signal: wait, bounded, for the accept loop to run.
