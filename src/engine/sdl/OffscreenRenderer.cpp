@@ -23,7 +23,9 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, std::uint32_t format
         Log::Error(std::string("Off-screen renderer could not start: ") + SDL_GetError());
         return;
     }
-    backend_ = std::make_unique<SdlRenderer>(renderer_, surface_->format->format);
+    SDL_Surface* surface = surface_;
+    backend_ =
+        std::make_unique<SdlRenderer>(renderer_, surface_->format->format, [surface] { return surface; });
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

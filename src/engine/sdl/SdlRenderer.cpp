@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/render/Screen.h"
+#include "engine/sdl/BlendFill.h"
 #include "engine/sdl/CopyClip.h"
 
 namespace engine::sdl {
@@ -37,10 +38,12 @@ bool IsSoftware(SDL_Renderer* r) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat,
+                         std::function<SDL_Surface*()> output)
     : renderer_(renderer),
       software_(IsSoftware(renderer)),
       outputFormat_(outputFormat),
+      output_(software_ ? std::move(output) : nullptr),
       textures_(renderer, software_ ? outputFormat : 0),
       texts_(renderer, software_),
       scratch_(renderer, false, SDL_PIXELFORMAT_ARGB8888),
@@ -94,14 +97,7 @@ void SdlRenderer::DrawQuad(const DrawItem& d) {
     static const std::string kPlain;
     const bool plain = !d.texture || d.texture->empty();
     if (plain && d.angle == 0) {
-        // A plain rectangle is a fill: SDL clips and blends it straight onto the output, many
-        // times faster than scaling a white image up to it (a full-screen dimming panel).
-        SDL_SetRenderDrawColor(renderer_, Channel(d.color.r), Channel(d.color.g), Channel(d.color.b),
-                               Channel(d.color.a));
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   Channel(d.color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_FRect r{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
-        SDL_RenderFillRectF(renderer_, &r);
+        Fill(d);
         return;
     }
     TextureCache::Entry& t = textures_.Get(plain ? kPlain : *d.texture);
@@ -110,6 +106,25 @@ void SdlRenderer::DrawQuad(const DrawItem& d) {
     if (!plain && d.source.width > 0 && d.source.height > 0) source = d.source;
     Rect target{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
     Copy(t.picture, &t, source, target, d.angle, d.flipX, d.flipY, d.color);
+}
+
+// A plain rectangle is a fill, many times faster than scaling a white image up to it (a
+// full-screen dimming panel). In software a see-through one is blended onto the output here,
+// where SDL would blend it a pixel at a time.
+void SdlRenderer::Fill(const DrawItem& d) {
+    const FillColor c{Channel(d.color.r), Channel(d.color.g), Channel(d.color.b), Channel(d.color.a)};
+    SDL_FRect r{d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
+    if (c.a == 0) return;
+    if (c.a < 255 && output_) {
+        // Everything queued so far is drawn first. The rectangle is made whole as SDL does.
+        SDL_RenderFlush(renderer_);
+        const PixelRect whole{static_cast<int>(r.x), static_cast<int>(r.y),
+                              std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
+        if (r.w <= 0 || r.h <= 0 || BlendFill(output_(), whole, c)) return;
+    }
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRectF(renderer_, &r);
 }
 
 const std::string& SdlRenderer::Fitted(const DrawItem& d, const std::string& text, float width) {

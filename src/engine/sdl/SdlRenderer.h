@@ -2,6 +2,7 @@
 // Draws a RenderList with an SDL renderer. The window and the off-screen surface both draw
 // through this one routine, so a screenshot shows exactly what the window shows.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,17 @@
 #include "engine/sdl/TextureCache.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Vertex;
 
 namespace engine::sdl {
 
 class SdlRenderer : public RenderBackend {
 public:
-    // outputFormat: the SDL pixel format of what the renderer draws into.
-    SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat);
+    // outputFormat: the SDL pixel format of what the renderer draws into. output: for a
+    // software renderer, the surface it draws into, which some fills are blended onto directly.
+    SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat,
+                std::function<SDL_Surface*()> output = nullptr);
     ~SdlRenderer() override;
 
     // Clears to the list's colour and draws every item in order (no present).
@@ -35,6 +39,7 @@ public:
 
 private:
     void DrawQuad(const DrawItem& d);
+    void Fill(const DrawItem& d);
     void DrawText(const DrawItem& d);
     // The longest start of text that, followed by "\u2026", is at most width pixels wide.
     const std::string& Fitted(const DrawItem& d, const std::string& text, float width);
@@ -50,6 +55,7 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;
     std::uint32_t outputFormat_ = 0;
+    std::function<SDL_Surface*()> output_;
     TextureCache textures_;
     TextCache texts_;
     ScratchImage scratch_;        // blended onto the output

@@ -43,7 +43,9 @@ Window::Window(const std::string& title, int width, int height) {
     std::uint32_t format = 0;
     if (!accelerated_)
         if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) format = surface->format->format;
-    backend_ = std::make_unique<SdlRenderer>(renderer_, format);
+    SDL_Window* window = window_;
+    backend_ =
+        std::make_unique<SdlRenderer>(renderer_, format, [window] { return SDL_GetWindowSurface(window); });
     Screen::SetSize(this->width(), this->height());
 }
 

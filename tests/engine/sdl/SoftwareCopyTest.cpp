@@ -169,3 +169,56 @@ TEST(SoftwareTrianglesTest, ShadedTrianglesBlendOverTheOutput) {
     EXPECT_GT(mid, 100u);
     EXPECT_LT(mid, 160u);
 }
+
+// A see-through plain rectangle is blended onto the software output by the renderer itself;
+// every pixel must come out as SDL's own blend fill leaves it.
+TEST(SoftwareFillTest, BlendedFillsMatchSdlsOwnFill) {
+    const std::string image = WritePattern("fill-background", false);
+    struct Case {
+        SDL_FRect rect;
+        Color color;
+    };
+    const Case cases[] = {
+        {{0, 0, 37, 23}, {0.1f, 0.2f, 0.3f, 0.55f}},         // the whole output
+        {{3.6f, 2.2f, 20.7f, 9.5f}, {1, 1, 1, 0.25f}},       // fractional edges
+        {{-5.5f, 12, 20, 40}, {0.9f, 0.4f, 0.05f, 0.004f}},  // partly off the output
+        {{30, -3, 0.4f, 10}, {0, 0, 0, 0.5f}},               // thinner than a pixel
+        {{10, 10, 7, 7}, {0.5f, 0.5f, 0.5f, 0.999f}},
+    };
+    for (std::uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const Case& c : cases) {
+            sdl::OffscreenRenderer ours(37, 23, format), sdls(37, 23, format);
+            RenderList list;
+            DrawItem& back = list.Add(DrawItem::Kind::Quad);
+            back.texture = &image;
+            back.center = {18.5f, 11.5f};
+            back.size = {37, 23};
+            ours.backend().Draw(list);
+            sdls.backend().Draw(list);
+            DrawItem& fill = list.Add(DrawItem::Kind::Quad);
+            fill.center = {c.rect.x + c.rect.w * 0.5f, c.rect.y + c.rect.h * 0.5f};
+            fill.size = {c.rect.w, c.rect.h};
+            fill.color = c.color;
+            ours.backend().Draw(list);
+            SDL_Renderer* r = sdls.backend().renderer();
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, static_cast<Uint8>(std::lround(c.color.r * 255)),
+                                   static_cast<Uint8>(std::lround(c.color.g * 255)),
+                                   static_cast<Uint8>(std::lround(c.color.b * 255)),
+                                   static_cast<Uint8>(std::lround(c.color.a * 255)));
+            SDL_RenderFillRectF(r, &c.rect);
+            SDL_RenderFlush(r);
+            int differing = 0;
+            for (int y = 0; y < 23; ++y)
+                for (int x = 0; x < 37; ++x)
+                    if (ours.ReadRgba(x, y) != sdls.ReadRgba(x, y)) {
+                        if (differing++ < 3)
+                            ADD_FAILURE() << "at " << x << "," << y << " " << std::hex << ours.ReadRgba(x, y)
+                                          << " vs SDL " << sdls.ReadRgba(x, y);
+                    }
+            EXPECT_EQ(differing, 0) << "rect " << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x"
+                                    << c.rect.h << " format " << std::hex << format;
+        }
+    }
+    std::filesystem::remove(image);
+}
