@@ -10,8 +10,8 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/sdl/AudioDeviceOpener.h"
 #include "engine/sdl/OffscreenRenderer.h"
-#include "engine/sdl/SdlMixerAudio.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/sdl/Window.h"
 
@@ -52,12 +52,14 @@ void MatchRunner::OpenBackends() {
     window_->InstallHooks();
     pages_ = std::make_unique<WebViewPlacement>(window_->handle());
     // Opening the sound device can take over 100 ms (ALSA probing for a card that is not
-    // there), so the first frame is on screen before it is asked for. Sounds started until
-    // then go on in the mixer (AudioBackend::replaced).
+    // there): it is asked for once the first frame is on screen, and opens on a thread of its
+    // own while the frames go on. Sounds started until then go on in the mixer
+    // (AudioBackend::replaced).
     audioHook_ = engine::Application::AddHook(engine::FrameStage::EndOfFrame, [this] {
-        if (audioOpened_) return;
-        audioOpened_ = true;
-        engine::sdl::SdlMixerAudio::Install(false);
+        if (!audio_)
+            audio_ = std::make_unique<engine::sdl::AudioDeviceOpener>(false);
+        else if (!audio_->installed())
+            audio_->InstallWhenReady();
     });
 }
 

@@ -8,8 +8,9 @@
 #include "app/CommandLine.h"
 
 namespace engine::sdl {
+class AudioDeviceOpener;
 class Window;
-}
+}  // namespace engine::sdl
 
 namespace app {
 
@@ -51,6 +52,7 @@ private:
 
     Options options_;
     std::unique_ptr<engine::sdl::Window> window_;
+    std::unique_ptr<engine::sdl::AudioDeviceOpener> audio_;  // gone before the window (and SDL)
     std::unique_ptr<WebViewPlacement> pages_;
     std::unique_ptr<ScriptedBatsman> batsman_;
     std::function<bool()> finished_;
@@ -58,7 +60,6 @@ private:
     long lastBallFrame_ = 0;
     bool stalled_ = false;
     std::uint64_t audioHook_ = 0;
-    bool audioOpened_ = false;
 };
 
 }  // namespace app

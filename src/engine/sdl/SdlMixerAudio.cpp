@@ -24,17 +24,21 @@ int MixVolume(float v) {
 }
 }  // namespace
 
-std::unique_ptr<SdlMixerAudio> SdlMixerAudio::Open(bool headless) {
+void SdlMixerAudio::Prepare(bool headless) {
     SdlPlatform::ConfigureEnvironment();  // the dummy driver when there is no display
     if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+std::unique_ptr<SdlMixerAudio> SdlMixerAudio::OpenDevice(std::string& problem) {
+    // Touches only the audio subsystem's own state (and SDL's per-thread error), so the
+    // main thread may go on drawing meanwhile; nothing here logs.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("No audio, sound is off: SDL audio could not start: ") + SDL_GetError());
+        problem = std::string("SDL audio could not start: ") + SDL_GetError();
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("No audio, sound is off: the audio device could not be opened: ") +
-                     Mix_GetError());
+        problem = std::string("the audio device could not be opened: ") + Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -45,9 +49,15 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::Open(bool headless) {
 }
 
 bool SdlMixerAudio::Install(bool headless) {
-    auto audio = Open(headless);
+    std::string problem;
+    Prepare(headless);
+    return Install(OpenDevice(problem), problem);
+}
+
+bool SdlMixerAudio::Install(std::unique_ptr<SdlMixerAudio> audio, const std::string& problem) {
     if (!audio) {
-        AudioBackend::Install(nullptr);  // Open said why
+        Log::Warning("No audio, sound is off: " + problem);
+        AudioBackend::Install(nullptr);
         return false;
     }
     Log::Info("Audio through SDL_mixer, driver " + audio->driver());

@@ -14,13 +14,18 @@ namespace engine::sdl {
 
 class SdlMixerAudio : public AudioBackend {
 public:
-    // Opens the audio device. Without a display, or when headless is true, SDL's dummy driver
-    // is chosen (unless SDL_AUDIODRIVER says otherwise). Null, with the reason logged, when
-    // no device opens.
-    static std::unique_ptr<SdlMixerAudio> Open(bool headless);
+    // Opening the audio device, in two halves. Prepare sets SDL's environment (main thread
+    // only): without a display, or when headless is true, SDL's dummy driver is chosen (unless
+    // SDL_AUDIODRIVER says otherwise). OpenDevice starts the audio subsystem and the device, and
+    // may run on another thread while the main thread draws; null, with the reason in problem,
+    // when no device opens.
+    static void Prepare(bool headless);
+    static std::unique_ptr<SdlMixerAudio> OpenDevice(std::string& problem);
     // Makes the mixer the current backend; when no device opens, the silent backend with one
     // warning, so a machine without sound still runs the game. True when the mixer is in use.
     static bool Install(bool headless);
+    // The same for a device opened already (null: problem says why there is none).
+    static bool Install(std::unique_ptr<SdlMixerAudio> audio, const std::string& problem);
 
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;

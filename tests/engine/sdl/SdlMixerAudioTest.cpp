@@ -1,15 +1,22 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/sdl/AudioDeviceOpener.h"
 #include "engine/sdl/SdlMixerAudio.h"
 
 using namespace engine;
@@ -50,6 +57,16 @@ protected:
     }
     std::filesystem::path dir;
 };
+
+// Polls as a frame would, until the opening has ended.
+bool InstallWithin(sdl::AudioDeviceOpener& opener, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (opener.InstallWhenReady()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -98,4 +115,54 @@ TEST_F(SdlMixerAudioTest, ANoDeviceRunFallsBackToSilenceWithOneWarning) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("No audio, sound is off"));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The device opens on another thread; a looped sound started on the silent backend meanwhile
+// goes on in the mixer once it is installed.
+TEST_F(SdlMixerAudioTest, ADeviceOpenedOnAnotherThreadTakesOverWhatPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    World::Get().Reset();
+    AudioBackend::Install(nullptr);
+    WriteWav(dir / "tone.wav", 2.0);
+    AudioClip tone("Tone", (dir / "tone.wav").string());
+    auto* source = SceneObject::Create("Music")->AddComponent<AudioSource>();
+    source->SetClip(&tone);
+    source->SetLoop(true);
+    source->Play();
+    ASSERT_EQ(AudioBackend::Current().name(), "silent");
+    {
+        sdl::AudioDeviceOpener opener(true);
+        EXPECT_FALSE(opener.installed());
+        ASSERT_TRUE(InstallWithin(opener, std::chrono::seconds(10)));
+        EXPECT_TRUE(opener.installed());
+        EXPECT_FALSE(opener.InstallWhenReady());  // once only
+        EXPECT_EQ(AudioBackend::Current().name(), "sdl_mixer");
+        EXPECT_TRUE(source->isPlaying());
+        EXPECT_EQ(Mix_Playing(-1), 1);  // the loop, on a real mixer channel
+    }
+    EXPECT_EQ(AudioBackend::Current().name(), "sdl_mixer");  // installed: outlives the opener
+    World::Get().Reset();
+}
+
+TEST_F(SdlMixerAudioTest, NoDeviceOnTheOtherThreadLeavesSilenceWithOneWarning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioBackend::Install(nullptr);
+    LogCapture log;
+    sdl::AudioDeviceOpener opener(false);
+    ASSERT_TRUE(InstallWithin(opener, std::chrono::seconds(10)));
+    EXPECT_EQ(AudioBackend::Current().name(), "silent");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("No audio, sound is off"));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Ended before the device is installed (the run quits at once): it waits for the thread and
+// closes the device again, and the silent backend stays.
+TEST_F(SdlMixerAudioTest, AnOpenerGoneBeforeInstallingClosesTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioBackend::Install(nullptr);
+    { sdl::AudioDeviceOpener opener(true); }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(AudioBackend::Current().name(), "silent");
 }
