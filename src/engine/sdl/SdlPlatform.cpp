@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,11 +51,6 @@ bool SdlPlatform::Init() {
         Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return false;
     }
-    if (TTF_Init() != 0) {
-        Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
-        SDL_Quit();
-        return false;
-    }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         Log::Warning(std::string("SDL_image has no PNG support: ") + IMG_GetError());
     initCount = 1;
@@ -66,7 +60,6 @@ bool SdlPlatform::Init() {
 void SdlPlatform::Shutdown() {
     if (initCount == 0 || --initCount > 0) return;
     IMG_Quit();
-    TTF_Quit();
     SDL_Quit();
     hapticsTried = joysticksTried = false;
     hapticsOk = joysticksOk = false;

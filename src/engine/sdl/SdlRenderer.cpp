@@ -45,7 +45,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat,
       outputFormat_(outputFormat),
       output_(software_ ? std::move(output) : nullptr),
       textures_(renderer, software_ ? outputFormat : 0),
-      texts_(renderer, software_),
+      texts_(renderer),
       scratch_(renderer, false, SDL_PIXELFORMAT_ARGB8888),
       opaqueScratch_(
           renderer, true,
@@ -131,47 +131,56 @@ const std::string& SdlRenderer::Fitted(const DrawItem& d, const std::string& tex
     static const std::string kDefault;
     const std::string& font = d.font ? *d.font : kDefault;
     auto widthOf = [&](std::string_view s) {
-        const TextCache::Entry& e = texts_.Get(s, font, d.pixelSize, d.style, d.lineAlignment, 0);
-        return e.renderSize > 0 ? static_cast<float>(e.width) * d.pixelSize / static_cast<float>(e.renderSize)
-                                : 0.0f;
+        const TextLayout* l = texts_.Layout(s, font, d.pixelSize, d.style, d.lineAlignment, 0);
+        return l ? static_cast<float>(l->width()) * d.pixelSize / static_cast<float>(l->size()) : 0.0f;
     };
     // Cut points at character boundaries (never inside a UTF-8 sequence).
-    std::vector<std::size_t> cuts;
+    cuts_.clear();
     for (std::size_t i = 1; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
-    std::size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts_.push_back(i);
+    std::size_t lo = 0, hi = cuts_.size();  // cuts_[0, lo) fit
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        fitted_.assign(text, 0, cuts[mid]);
+        fitted_.assign(text, 0, cuts_[mid]);
         fitted_ += "\u2026";
         if (widthOf(fitted_) <= width)
             lo = mid + 1;
         else
             hi = mid;
     }
-    fitted_.assign(text, 0, lo > 0 ? cuts[lo - 1] : 0);
+    fitted_.assign(text, 0, lo > 0 ? cuts_[lo - 1] : 0);
     fitted_ += "\u2026";
     return fitted_;
 }
 
 void SdlRenderer::DrawText(const DrawItem& d) {
     static const std::string kDefault;
-    const TextCache::Entry* entry = &texts_.Get(*d.text, d.font ? *d.font : kDefault, d.pixelSize, d.style,
-                                                d.lineAlignment, d.wrap ? d.box.width : 0);
-    if (!entry->texture) return;
-    if (d.ellipsis && entry->renderSize > 0 &&
-        static_cast<float>(entry->width) * d.pixelSize / static_cast<float>(entry->renderSize) > d.box.width)
-        entry = &texts_.Get(Fitted(d, *d.text, d.box.width), d.font ? *d.font : kDefault, d.pixelSize,
-                            d.style, d.lineAlignment, 0);
-    const TextCache::Entry& e = *entry;
-    if (!e.texture) return;
-    float k = d.pixelSize / static_cast<float>(e.renderSize);
-    float w = static_cast<float>(e.width) * k, h = static_cast<float>(e.height) * k;
+    const std::string& font = d.font ? *d.font : kDefault;
+    const TextLayout* l =
+        texts_.Layout(*d.text, font, d.pixelSize, d.style, d.lineAlignment, d.wrap ? d.box.width : 0);
+    if (!l) return;
+    if (d.ellipsis &&
+        static_cast<float>(l->width()) * d.pixelSize / static_cast<float>(l->size()) > d.box.width)
+        l = texts_.Layout(Fitted(d, *d.text, d.box.width), font, d.pixelSize, d.style, d.lineAlignment, 0);
+    if (!l || l->width() <= 0 || l->height() <= 0) return;
+    // Drawn from glyphs of the nearest size step at or above, scaled to the size asked for.
+    const float k = d.pixelSize / static_cast<float>(l->size());
+    const float w = static_cast<float>(l->width()) * k, h = static_cast<float>(l->height()) * k;
     float x = 0, y = 0;
     Place(d.anchor, d.box, w, h, x, y);
-    Picture p{e.texture, e.pixels, e.width, e.height, false, true};
-    Copy(p, nullptr, {0, 0, static_cast<float>(e.width), static_cast<float>(e.height)}, {x, y, w, h}, 0,
-         false, false, d.color);
+    if (!software_) {
+        texts_.DrawGlyphs(*l, x, y, k, d.color);
+        return;
+    }
+    // In software the text is put together as one image and drawn as an image is: cut to
+    // the output, scaled with filtering, tinted in the scratch image.
+    SDL_Surface* image = texts_.Compose(*l);
+    if (!image) return;
+    auto c = ClipCopy({0, 0, static_cast<float>(l->width()), static_cast<float>(l->height())}, {x, y, w, h},
+                      width_, height_);
+    if (!c) return;
+    const bool scaled = c->source.w != c->span.w || c->source.h != c->span.h;
+    if (scratch_.Stretch(image, c->source, c->span, c->target, scaled)) scratch_.Draw(d.color);
 }
 
 void SdlRenderer::Copy(const Picture& picture, TextureCache::Entry* entry, const Rect& source,

@@ -64,6 +64,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     int width_ = 0, height_ = 0;  // the output being drawn
     std::string fitted_;
+    std::vector<std::size_t> cuts_;
 };
 
 }  // namespace engine::sdl

@@ -1,11 +1,14 @@
 #include "engine/sdl/TextCache.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
-#include <functional>
+#include <iterator>
 #include <set>
 
 #include "engine/Assets.h"
@@ -20,63 +23,47 @@ bool Exists(const std::string& p) {
     return std::ifstream(p).good();
 }
 
-int TtfStyle(FontStyle s) {
-    switch (s) {
-        case FontStyle::Bold:
-            return TTF_STYLE_BOLD;
-        case FontStyle::Italic:
-            return TTF_STYLE_ITALIC;
-        case FontStyle::BoldAndItalic:
-            return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-        default:
-            return TTF_STYLE_NORMAL;
-    }
+bool HasBold(FontStyle s) {
+    return s == FontStyle::Bold || s == FontStyle::BoldAndItalic;
 }
 
-int TtfAlign(TextAlignment a) {
-    switch (a) {
-        case TextAlignment::Center:
-            return TTF_WRAPPED_ALIGN_CENTER;
-        case TextAlignment::Right:
-            return TTF_WRAPPED_ALIGN_RIGHT;
-        default:
-            return TTF_WRAPPED_ALIGN_LEFT;
-    }
+bool HasItalic(FontStyle s) {
+    return s == FontStyle::Italic || s == FontStyle::BoldAndItalic;
 }
 
 void WarnOnce(const std::string& message) {
     static std::set<std::string> said;
     if (said.insert(message).second) Log::Warning(message);
 }
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
+        Log::Error("FreeType could not start; no text will be drawn");
+    }
+}
 
 TextCache::~TextCache() {
     Clear();
-}
-
-void TextCache::Free(Entry& e) {
-    if (e.texture) SDL_DestroyTexture(e.texture);
-    if (e.pixels) SDL_FreeSurface(e.pixels);
-    e.texture = nullptr;
-    e.pixels = nullptr;
+    if (library_) FT_Done_FreeType(library_);
 }
 
 void TextCache::Clear() {
-    for (auto& [k, e] : entries_) Free(e);
-    entries_.clear();
-    for (auto& [k, f] : fonts_)
-        if (f.font) TTF_CloseFont(f.font);
-    fonts_.clear();
-}
-
-std::size_t TextCache::Hash::operator()(const KeyView& k) const {
-    std::size_t h = std::hash<std::string_view>{}(k.text);
-    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<std::string_view>{}(k.font));
-    mix(static_cast<std::size_t>(k.size));
-    mix(static_cast<std::size_t>(k.style) * 31 + static_cast<std::size_t>(k.align) * 7);
-    mix(static_cast<std::size_t>(k.wrap));
-    return h;
+    atlas_.Clear();
+    for (SDL_Texture* t : pageTextures_)
+        if (t) SDL_DestroyTexture(t);
+    pageTextures_.clear();
+    faces_.clear();
+    faceIds_.clear();
+    resolved_.clear();
+    files_.clear();
+    if (image_) SDL_FreeSurface(image_);
+    image_ = nullptr;
 }
 
 int TextCache::RenderSize(float pixelSize) {
@@ -87,7 +74,6 @@ int TextCache::RenderSize(float pixelSize) {
 }
 
 std::string TextCache::ResolveFont(std::string_view font, FontStyle style) {
-    bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
     if (!font.empty()) {
         std::string name(font);
         if (name.find('.') == std::string::npos) name += ".ttf";
@@ -95,81 +81,143 @@ std::string TextCache::ResolveFont(std::string_view font, FontStyle style) {
             if (Exists(p)) return p;
         WarnOnce("Font \"" + std::string(font) + "\" not found; using the default font");
     }
-    std::string base = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    std::string base = HasBold(style) ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     for (const std::string& p : {Assets::Path("fonts/" + base), std::string(kSystemFonts) + base})
         if (Exists(p)) return p;
     return std::string(kSystemFonts) + "DejaVuSans.ttf";
 }
 
-TTF_Font* TextCache::FontFor(const std::string& file, int size, FontStyle style) {
-    // One open font per file and style, set to each size as it is needed: opening the font
-    // again for every size a growing pop-up passes through read the font file every time.
-    auto key = std::make_pair(file, static_cast<int>(style));
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-        if (!f) {
-            WarnOnce("Font " + file + " could not be opened: " + TTF_GetError());
-        } else {
-            // The default bold face is its own file; other fonts get a synthetic style.
-            bool boldFile = file.find("-Bold") != std::string::npos;
-            int st = TtfStyle(style);
-            if (boldFile) st &= ~TTF_STYLE_BOLD;
-            TTF_SetFontStyle(f, st);
-        }
-        it = fonts_.emplace(std::move(key), Font{f, size}).first;
-    }
-    Font& font = it->second;
-    if (font.font && font.size != size && TTF_SetFontSize(font.font, size) == 0) font.size = size;
-    return font.size == size ? font.font : nullptr;
+int TextCache::FileFor(const std::string& path) {
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        if (files_[i].path == path) return files_[i].data.empty() ? -1 : static_cast<int>(i);
+    File f{path, {}};
+    std::ifstream in(path, std::ios::binary);
+    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (f.data.empty()) WarnOnce("Font " + path + " could not be read");
+    files_.push_back(std::move(f));
+    return files_.back().data.empty() ? -1 : static_cast<int>(files_.size() - 1);
 }
 
-const TextCache::Entry& TextCache::Get(std::string_view text, std::string_view font, float pixelSize,
-                                       FontStyle style, TextAlignment align, float wrapWidth) {
-    if (text.empty() || pixelSize <= 0) return empty_;
-    int size = RenderSize(pixelSize);
-    int wrap =
+int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
+    // Names are resolved once: finding a file looks at the disk.
+    int file = -1;
+    auto r = std::find_if(resolved_.begin(), resolved_.end(),
+                          [&](const Resolved& x) { return x.style == style && x.name == font; });
+    if (r != resolved_.end()) {
+        file = r->file;
+    } else {
+        file = FileFor(ResolveFont(font, style));
+        resolved_.push_back({std::string(font), style, file});
+    }
+    if (file < 0 || !library_) return -1;
+    const std::uint64_t key = (static_cast<std::uint64_t>(file) << 40) |
+                              (static_cast<std::uint64_t>(style) << 32) | static_cast<std::uint32_t>(size);
+    if (auto it = faceIds_.find(key); it != faceIds_.end()) return it->second;
+    // The default bold face is its own file; other fonts get a drawn style.
+    const bool boldFile = files_[static_cast<std::size_t>(file)].path.find("-Bold") != std::string::npos;
+    auto face = FontFace::Open(library_, files_[static_cast<std::size_t>(file)].data, size,
+                               HasBold(style) && !boldFile, HasItalic(style));
+    int id = -1;
+    if (face) {
+        id = static_cast<int>(faces_.size());
+        faces_.push_back(std::move(face));
+    } else {
+        WarnOnce("Font " + files_[static_cast<std::size_t>(file)].path + " could not be opened");
+    }
+    faceIds_.emplace(key, id);
+    return id;
+}
+
+const TextLayout* TextCache::Layout(std::string_view text, std::string_view font, float pixelSize,
+                                    FontStyle style, TextAlignment align, float wrapWidth) {
+    if (text.empty() || pixelSize <= 0) return nullptr;
+    const int size = RenderSize(pixelSize);
+    const int wrap =
         wrapWidth > 0
             ? std::max(1, static_cast<int>(std::floor(wrapWidth * static_cast<float>(size) / pixelSize)))
             : 0;
-    KeyView view{text, font, size, static_cast<int>(style), static_cast<int>(align), wrap};
-    if (auto it = entries_.find(view); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second;
-    }
-    Entry e;
-    e.renderSize = size;
-    e.lastUsed = frame_;
-    if (TTF_Font* f = FontFor(ResolveFont(font, style), size, style)) {
-        TTF_SetFontWrappedAlign(f, TtfAlign(align));
-        std::string s(text);
-        if (SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
-                                                               static_cast<Uint32>(wrap))) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, surf);
-            e.width = surf->w;
-            e.height = surf->h;
-            if (keepPixels_ && surf->format->format == SDL_PIXELFORMAT_ARGB8888) {
-                e.pixels = surf;
-            } else {
-                SDL_FreeSurface(surf);
-            }
-            if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-        }
-    }
-    Key key{std::string(text), std::string(font), view.size, view.style, view.align, view.wrap};
-    return entries_.emplace(std::move(key), e).first->second;
+    const int id = FaceFor(font, style, size);
+    if (id < 0) return nullptr;
+    layout_.Build(*faces_[static_cast<std::size_t>(id)], static_cast<std::uint32_t>(id), atlas_, text, align,
+                  wrap);
+    return &layout_;
 }
 
-void TextCache::EndFrame(std::uint64_t keepFrames) {
-    ++frame_;
-    if (frame_ % 60 != 0) return;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > keepFrames) {
-            Free(it->second);
-            it = entries_.erase(it);
-        } else {
-            ++it;
+SDL_Surface* TextCache::Compose(const TextLayout& layout) {
+    const int w = layout.width(), h = layout.height();
+    if (w <= 0 || h <= 0) return nullptr;
+    if (!image_ || image_->w < w || image_->h < h) {
+        // Grows to the largest text drawn, once.
+        const int iw = std::max(w, image_ ? image_->w : 0), ih = std::max(h, image_ ? image_->h : 0);
+        if (image_) SDL_FreeSurface(image_);
+        image_ = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!image_) return nullptr;
+    }
+    auto* base = static_cast<std::uint8_t*>(image_->pixels);
+    for (int y = 0; y < h; ++y)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * image_->pitch),
+                    w, 0x00ffffffu);
+    FontFace& face = *faces_[layout.faceId()];
+    const int page = atlas_.pageSize();
+    for (const PlacedGlyph& p : layout.glyphs()) {
+        const AtlasGlyph* g = atlas_.Get(face, layout.faceId(), p.index);
+        if (!g || g->page < 0) continue;
+        const std::uint8_t* src = atlas_.pixels(g->page);
+        // Cut to the block, as SDL_ttf's surface cuts it; overlapping glyphs keep the larger
+        // coverage bits, as SDL_ttf combines them.
+        const int x0 = std::max(0, -p.x), x1 = std::min(g->w, w - p.x);
+        const int y0 = std::max(0, -p.y), y1 = std::min(g->h, h - p.y);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* from = src + static_cast<std::ptrdiff_t>(g->y + y) * page + g->x;
+            auto* to = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(p.y + y) *
+                                                                   image_->pitch) +
+                       p.x;
+            for (int x = x0; x < x1; ++x) to[x] |= static_cast<std::uint32_t>(from[x]) << 24;
         }
+    }
+    return image_;
+}
+
+SDL_Texture* TextCache::PageTexture(int page) {
+    if (pageTextures_.size() <= static_cast<std::size_t>(page))
+        pageTextures_.resize(static_cast<std::size_t>(page) + 1);
+    SDL_Texture*& t = pageTextures_[static_cast<std::size_t>(page)];
+    const int size = atlas_.pageSize();
+    PixelRect changed = atlas_.TakeChanged(page);
+    if (!t) {
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        changed = {0, 0, size, size};
+    }
+    if (changed.w > 0 && changed.h > 0) {
+        upload_.resize(static_cast<std::size_t>(changed.w) * static_cast<std::size_t>(changed.h));
+        const std::uint8_t* src = atlas_.pixels(page);
+        for (int y = 0; y < changed.h; ++y)
+            for (int x = 0; x < changed.w; ++x)
+                upload_[static_cast<std::size_t>(y * changed.w + x)] =
+                    (static_cast<std::uint32_t>(src[(changed.y + y) * size + changed.x + x]) << 24) |
+                    0x00ffffffu;
+        SDL_Rect r{changed.x, changed.y, changed.w, changed.h};
+        SDL_UpdateTexture(t, &r, upload_.data(), changed.w * 4);
+    }
+    return t;
+}
+
+void TextCache::DrawGlyphs(const TextLayout& layout, float x, float y, float scale, Color color) {
+    FontFace& face = *faces_[layout.faceId()];
+    for (const PlacedGlyph& p : layout.glyphs()) {
+        const AtlasGlyph* g = atlas_.Get(face, layout.faceId(), p.index);
+        if (!g || g->page < 0) continue;
+        SDL_Texture* t = PageTexture(g->page);
+        if (!t) continue;
+        SDL_SetTextureColorMod(t, Channel(color.r), Channel(color.g), Channel(color.b));
+        SDL_SetTextureAlphaMod(t, Channel(color.a));
+        SDL_Rect src{g->x, g->y, g->w, g->h};
+        SDL_FRect dst{x + static_cast<float>(p.x) * scale, y + static_cast<float>(p.y) * scale,
+                      static_cast<float>(g->w) * scale, static_cast<float>(g->h) * scale};
+        SDL_RenderCopyF(renderer_, t, &src, &dst);
     }
 }
 

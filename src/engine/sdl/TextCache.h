@@ -1,49 +1,52 @@
 #pragma once
-// Rendered text kept as textures, so a label is rasterised once and not every frame. Glyphs
-// are rendered white and tinted when drawn, so colour and alpha changes cost nothing; sizes
-// are rounded to a few steps so a zooming camera does not rasterise every frame. Entries
-// unused for a few seconds are dropped.
+// Text for the renderer: fonts opened once per file, style and size, their glyphs rendered
+// once into a glyph atlas, and each text laid out every frame from those glyphs into buffers
+// that are kept, so drawing text allocates nothing once its glyphs have been seen. Glyphs are
+// white and tinted when drawn, so colour and alpha changes cost nothing; sizes are rounded
+// to a few steps, so a zooming camera or a growing pop-up reuses the glyphs of nearby sizes.
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
+#include <vector>
 
+#include "engine/Math.h"
 #include "engine/render/TextAnchor.h"
 #include "engine/render/TextMesh.h"
+#include "engine/sdl/FontFace.h"
+#include "engine/sdl/GlyphAtlas.h"
+#include "engine/sdl/TextLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine::sdl {
 
 class TextCache {
 public:
-    struct Entry {
-        SDL_Texture* texture = nullptr;
-        SDL_Surface* pixels = nullptr;  // ARGB8888, kept when drawing in software
-        int width = 0, height = 0;      // pixels at renderSize
-        int renderSize = 0;
-        std::uint64_t lastUsed = 0;
-    };
-
-    // keepPixels: drawing in software, which scales text from its pixels itself.
-    TextCache(SDL_Renderer* renderer, bool keepPixels) : renderer_(renderer), keepPixels_(keepPixels) {}
+    explicit TextCache(SDL_Renderer* renderer);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The text rendered at about pixelSize (see renderSize); null texture for empty text.
-    // wrapWidth is in screen pixels at pixelSize, 0 for no wrapping.
-    const Entry& Get(std::string_view text, std::string_view font, float pixelSize, FontStyle style,
-                     TextAlignment align, float wrapWidth);
-    // Drops entries unused since frame (now - keepFrames); called once per frame.
-    void EndFrame(std::uint64_t keepFrames = 180);
-    std::size_t size() const { return entries_.size(); }
+    // Text laid out at RenderSize(pixelSize); null for empty text or when no font opens.
+    // wrapWidth is in screen pixels at pixelSize, 0 for no wrapping. Valid until the next call.
+    const TextLayout* Layout(std::string_view text, std::string_view font, float pixelSize, FontStyle style,
+                             TextAlignment align, float wrapWidth);
+    // A laid-out text as a white ARGB8888 image whose alpha is its coverage, in the top-left
+    // width x height of the surface returned (kept and reused). Null when it cannot be made.
+    SDL_Surface* Compose(const TextLayout& layout);
+    // Draws a laid-out text from the atlas's textures, its block's top-left corner at (x, y)
+    // and scaled by scale (drawing with a GPU).
+    void DrawGlyphs(const TextLayout& layout, float x, float y, float scale, Color color);
+    // Called once per frame.
+    void EndFrame() { atlas_.EndFrame(); }
     void Clear();
+
+    const GlyphAtlas& atlas() const { return atlas_; }
+    std::size_t faceCount() const { return faces_.size(); }
 
     // The size text of pixelSize is rasterised at.
     static int RenderSize(float pixelSize);
@@ -51,48 +54,32 @@ public:
     static std::string ResolveFont(std::string_view font, FontStyle style);
 
 private:
-    struct Key {
-        std::string text, font;
-        int size, style, align, wrap;
-        bool operator==(const Key&) const = default;
+    struct Resolved {
+        std::string name;
+        FontStyle style;
+        int file;  // in files_; -1: none could be read
     };
-    struct KeyView {
-        std::string_view text, font;
-        int size, style, align, wrap;
+    struct File {
+        std::string path;
+        std::vector<std::uint8_t> data;
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(const KeyView& k) const;
-        std::size_t operator()(const Key& k) const {
-            return (*this)(KeyView{k.text, k.font, k.size, k.style, k.align, k.wrap});
-        }
-    };
-    struct Equal {
-        using is_transparent = void;
-        static KeyView View(const Key& k) { return {k.text, k.font, k.size, k.style, k.align, k.wrap}; }
-        static KeyView View(const KeyView& k) { return k; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            KeyView x = View(a), y = View(b);
-            return x.text == y.text && x.font == y.font && x.size == y.size && x.style == y.style &&
-                   x.align == y.align && x.wrap == y.wrap;
-        }
-    };
-
-    TTF_Font* FontFor(const std::string& file, int size, FontStyle style);
-
-    static void Free(Entry& e);
+    // The face for a font name, style and size (opened on first use); -1 when none opens.
+    int FaceFor(std::string_view font, FontStyle style, int size);
+    int FileFor(const std::string& path);
+    // Brings a page's texture up to date with the atlas.
+    SDL_Texture* PageTexture(int page);
 
     SDL_Renderer* renderer_;
-    bool keepPixels_;
-    std::unordered_map<Key, Entry, Hash, Equal> entries_;
-    struct Font {
-        TTF_Font* font = nullptr;  // null: the file could not be opened
-        int size = 0;              // the size it is set to
-    };
-    std::map<std::pair<std::string, int>, Font> fonts_;
-    std::uint64_t frame_ = 0;
-    Entry empty_;
+    FT_Library library_ = nullptr;
+    std::vector<Resolved> resolved_;
+    std::vector<File> files_;
+    std::vector<std::unique_ptr<FontFace>> faces_;
+    std::unordered_map<std::uint64_t, int> faceIds_;
+    GlyphAtlas atlas_;
+    TextLayout layout_;
+    SDL_Surface* image_ = nullptr;  // Compose's image
+    std::vector<SDL_Texture*> pageTextures_;
+    std::vector<std::uint32_t> upload_;
 };
 
 }  // namespace engine::sdl

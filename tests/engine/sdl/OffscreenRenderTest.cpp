@@ -150,22 +150,25 @@ TEST_F(OffscreenRenderTest, HiddenRendererAndTextMeshPopup) {
     EXPECT_EQ(BrightPixels(out, PxX(-2), PxY(-1.5f), PxX(2) - PxX(-2), PxY(-2.5f) - PxY(-1.5f)), 0);
 }
 
-TEST_F(OffscreenRenderTest, TextIsRasterisedOnceWhileUnchanged) {
+TEST_F(OffscreenRenderTest, EachGlyphIsRenderedOnceAndReusedByOtherTexts) {
     BuildScene();
     sdl::OffscreenRenderer out(1280, 720);
     out.Render();
-    std::size_t cached = out.backend().texts().size();
-    EXPECT_EQ(cached, 1u);
-    label_->SetColor({1, 0, 0, 0.5f});  // colour changes reuse the texture
+    const sdl::GlyphAtlas& atlas = out.backend().texts().atlas();
+    EXPECT_EQ(atlas.rendered(), 4u);    // H, E, L, O
+    label_->SetColor({1, 0, 0, 0.5f});  // colour changes reuse the glyphs
     for (int i = 0; i < 5; ++i) out.Render();
-    EXPECT_EQ(out.backend().texts().size(), cached);
-    label_->SetText("WORLD");
+    EXPECT_EQ(atlas.rendered(), 4u);
+    label_->SetText("WORLD");  // only W, R and D are new
     out.Render();
-    EXPECT_EQ(out.backend().texts().size(), cached + 1);
-    // Unused entries go after a few seconds of frames.
-    label_->sceneObject().SetActive(false);
-    for (int i = 0; i < 400; ++i) out.Render();
-    EXPECT_EQ(out.backend().texts().size(), 0u);
+    EXPECT_EQ(atlas.rendered(), 7u);
+    label_->SetText("HOLLER WORLD");  // the space is the only new glyph
+    out.Render();
+    EXPECT_EQ(atlas.rendered(), 8u);
+    label_->SetFontSize(30);  // another size is rendered anew
+    out.Render();
+    EXPECT_EQ(atlas.rendered(), 16u);
+    EXPECT_EQ(out.backend().texts().faceCount(), 2u);
 }
 
 TEST_F(OffscreenRenderTest, ALongNameIsCutToItsBoxWithAnEllipsis) {
