@@ -1,9 +1,10 @@
 // Preloaded into the game (LD_PRELOAD). A frame ends at each SDL_RenderPresent; its work is
 // the time since the previous present less the time spent sleeping in between (the frame
-// pacing). Allocations are counted at the malloc level on the main thread, so C libraries
-// (SDL, its image and text libraries, libcurl) are counted as well as operator new.
-// At exit it writes a summary to $BASTROW_FRAME_PROBE (stderr when unset) and, with
-// $BASTROW_FRAME_PROBE_FRAMES, one line per frame: work in ms and allocations.
+// pacing); its CPU time is the main thread's CPU time over the same span, which a loaded
+// machine does not inflate the way it does wall time. Allocations are counted at the malloc level on the main
+// thread, so C libraries (SDL, its image and text libraries, libcurl) are counted as well as operator new. At
+// exit it writes a summary to $BASTROW_FRAME_PROBE (stderr when unset) and, with $BASTROW_FRAME_PROBE_FRAMES,
+// one line per frame: work in ms, allocations and CPU ms.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <time.h>
@@ -25,6 +26,7 @@ constexpr std::size_t kMaxFrames = 1 << 20;
 struct FrameRecord {
     float workMs;
     unsigned allocations;
+    float cpuMs;
 };
 
 FrameRecord frames[kMaxFrames];
@@ -33,12 +35,18 @@ std::size_t frameCount = 0;
 pthread_t mainThread;
 bool started = false;
 double startMs = 0, firstPresentMs = -1, lastPresentMs = -1;
-double sleptMs = 0;
+double sleptMs = 0, lastCpuMs = -1;
 unsigned long frameAllocations = 0, totalAllocations = 0, otherThreadAllocations = 0;
 
 double NowMs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double ThreadCpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
@@ -79,10 +87,14 @@ void Summary(FILE* out, const char* label, std::size_t from) {
     if (n) mean /= static_cast<double>(n);
     std::fprintf(out,
                  "%s: frames %zu  work ms p50 %.2f p90 %.2f p99 %.2f max %.2f mean %.2f  "
-                 "allocations %lu (%.2f/frame, %lu frames with any, max %lu)\n",
+                 "allocations %lu (%.2f/frame, %lu frames with any, max %lu)",
                  label, n, Percentile(scratch, n, 0.5), Percentile(scratch, n, 0.9),
                  Percentile(scratch, n, 0.99), n ? scratch[n - 1] : 0.0, mean, allocs,
                  n ? static_cast<double>(allocs) / static_cast<double>(n) : 0.0, allocFrames, maxAllocs);
+    for (std::size_t i = 0; i < n; ++i) scratch[i] = frames[from + i].cpuMs;
+    std::sort(scratch, scratch + n);
+    std::fprintf(out, "  cpu ms p50 %.2f p99 %.2f max %.2f\n", Percentile(scratch, n, 0.5),
+                 Percentile(scratch, n, 0.99), n ? scratch[n - 1] : 0.0);
 }
 
 __attribute__((constructor)) void Start() {
@@ -103,7 +115,8 @@ __attribute__((destructor)) void Finish() {
                  otherThreadAllocations);
     if (std::getenv("BASTROW_FRAME_PROBE_FRAMES"))
         for (std::size_t i = 0; i < frameCount; ++i)
-            std::fprintf(out, "%zu %.3f %u\n", i, frames[i].workMs, frames[i].allocations);
+            std::fprintf(out, "%zu %.3f %u %.3f\n", i, frames[i].workMs, frames[i].allocations,
+                         frames[i].cpuMs);
     if (out != stderr) std::fclose(out);
 }
 
@@ -150,12 +163,13 @@ void SDL_RenderPresent(void* renderer) {
     static PresentFn real = reinterpret_cast<PresentFn>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
     real(renderer);
     if (!OnMain()) return;
-    double now = NowMs();
+    double now = NowMs(), cpu = ThreadCpuMs();
     if (firstPresentMs < 0) firstPresentMs = now - startMs;
     if (lastPresentMs >= 0 && frameCount < kMaxFrames)
         frames[frameCount++] = {static_cast<float>(now - lastPresentMs - sleptMs),
-                                static_cast<unsigned>(frameAllocations)};
+                                static_cast<unsigned>(frameAllocations), static_cast<float>(cpu - lastCpuMs)};
     lastPresentMs = now;
+    lastCpuMs = cpu;
     sleptMs = 0;
     frameAllocations = 0;
 }
