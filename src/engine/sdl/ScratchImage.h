@@ -17,9 +17,11 @@ namespace engine::sdl {
 class ScratchImage {
 public:
     // opaque: what is made here replaces the output (no blending); format: its pixel format,
-    // ARGB8888 or XRGB8888 (the format of the images stretched into it).
-    ScratchImage(SDL_Renderer* renderer, bool opaque, std::uint32_t format)
-        : renderer_(renderer), opaque_(opaque), format_(format) {}
+    // ARGB8888 or XRGB8888 (the format of the images stretched into it). keepsLast: the images
+    // stretched here never change while they live, so a stretch the same as the last one is
+    // shown again without scaling anew (a background while the camera stands still).
+    ScratchImage(SDL_Renderer* renderer, bool opaque, std::uint32_t format, bool keepsLast = false)
+        : renderer_(renderer), opaque_(opaque), keepsLast_(keepsLast), format_(format) {}
     ~ScratchImage();
     ScratchImage(const ScratchImage&) = delete;
     ScratchImage& operator=(const ScratchImage&) = delete;
@@ -44,9 +46,18 @@ private:
     SDL_Surface* Begin(int w, int h);
     void Tint(Color color);
 
+    // What the last Stretch made, while it is still there untouched.
+    struct Made {
+        const SDL_Surface* image = nullptr;
+        PixelRect source, span;
+        bool smooth = false;
+    };
+
     SDL_Renderer* renderer_;
     bool opaque_;
+    bool keepsLast_;
     std::uint32_t format_;
+    Made kept_;
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* view_ = nullptr;  // over the locked texture's pixels
     int width_ = 0, height_ = 0;

@@ -222,8 +222,8 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
     SDL_Surface* pixels = picture.pixels;
     const bool solid = picture.opaque && Channel(color.a) == 255;
     // A faded opaque image kept without an alpha channel goes through the opaque scratch image too.
-    ScratchImage& scratch =
-        solid || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ? opaqueScratch_ : scratch_;
+    ScratchImage* scratch =
+        solid || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ? &opaqueScratch_ : &scratch_;
     if (angle != 0) {
         PixelRect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
                       static_cast<int>(std::lround(source.width)),
@@ -243,7 +243,10 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
     auto c = ClipCopy(source, target, width_, height_);
     if (!c || !pixels) return;
     const bool scaled = c->source.w != c->span.w || c->source.h != c->span.h;
-    if (pixels == picture.pixels &&
+    // A filtered, untinted opaque image keeps its scaled copy, to show again while it stays
+    // the same (the ground while the camera stands still).
+    const bool keep = solid && entry && scaled && picture.smooth && White(color);
+    if (pixels == picture.pixels && !keep &&
         (!scaled || (!c->cut() && (!picture.smooth || (solid && White(color)))))) {
         SDL_Texture* t = picture.texture;
         Modulate(t, color);
@@ -256,7 +259,13 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
         SDL_RenderCopy(renderer_, t, &src, &dst);
         return;
     }
-    if (scratch.Stretch(pixels, c->source, c->span, c->target, picture.smooth)) scratch.Draw(color);
+    if (keep) {
+        if (!entry->stretched)
+            entry->stretched =
+                std::make_unique<ScratchImage>(renderer_, true, picture.pixels->format->format, true);
+        scratch = entry->stretched.get();
+    }
+    if (scratch->Stretch(pixels, c->source, c->span, c->target, picture.smooth)) scratch->Draw(color);
 }
 
 void SdlRenderer::DrawGeometry(const RenderList& list, const DrawItem& d) {

@@ -53,7 +53,7 @@ void TextureCache::Free(Entry& e) {
     if (e.picture.pixels) SDL_FreeSurface(e.picture.pixels);
     for (SDL_Surface* m : e.mirrored)
         if (m) SDL_FreeSurface(m);
-    e = {};
+    e = Entry{};
 }
 
 void TextureCache::Clear() {
@@ -114,7 +114,7 @@ TextureCache::Entry& TextureCache::Get(const std::string& path) {
         Free(e);
         e = MakeSolid(255, 0, 255);
     }
-    return entries_.emplace(path, e).first->second;
+    return entries_.emplace(path, std::move(e)).first->second;
 }
 
 SDL_Surface* TextureCache::Mirrored(Entry& e, bool flipX, bool flipY) {

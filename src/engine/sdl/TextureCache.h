@@ -4,10 +4,12 @@
 // copies): ARGB8888, or for an image with no transparent pixel drawn onto an XRGB8888 output
 // (an X11 window) that format, so that it is copied and scaled onto it without conversion.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "engine/sdl/Picture.h"
+#include "engine/sdl/ScratchImage.h"
 
 struct SDL_Renderer;
 
@@ -18,6 +20,9 @@ public:
     struct Entry {
         Picture picture;
         SDL_Surface* mirrored[3] = {};  // software: flipped in x, in y, in both; made on first use
+        // Software, an opaque image: its own scratch image for scaled copies, which keeps the
+        // last one (a still background is not scaled again every frame).
+        std::unique_ptr<ScratchImage> stretched;
     };
 
     // outputFormat: the SDL pixel format drawn into (software); 0 when not drawing in software.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderList.h"
 #include "engine/sdl/OffscreenRenderer.h"
@@ -134,6 +135,68 @@ TEST_P(SoftwareCopyTest, TintAndFadeApplyToScaledAndTurnedCopies) {
     Check(out, {0, 0, 2, 1}, 0.5f);
     Draw(out, {20, 20}, {64, 64}, 180, false, false, {0.5f, 0.5f, 0.5f, 1});
     Check(out, {20 + 4, 20 + 4, 3, 3}, 0.5f);
+}
+
+// An opaque image keeps its last scaled copy and shows it again while the copy stays the same
+// (a still background). After any sequence of copies, the last must look exactly as it does
+// drawn alone by a fresh renderer.
+TEST_P(SoftwareCopyTest, AfterOtherCopiesACopyShowsWhatItShowsAlone) {
+    struct Step {
+        Vector2 center, size;
+        bool flipX = false;
+        Color color{1, 1, 1, 1};
+    };
+    const Step cut{{-20 + 32, -12 + 32}, {64, 64}};
+    const Step moved{{-17 + 32, -12 + 32}, {64, 64}};
+    const Step zoomed{{-20 + 36, -12 + 36}, {72, 72}};
+    const Step tinted{cut.center, cut.size, false, {0.5f, 0.5f, 0.5f, 1}};
+    const Step faded{cut.center, cut.size, false, {1, 1, 1, 0.5f}};
+    const Step mirrored{cut.center, cut.size, true};
+    const Step inside{{20, 20}, {24, 24}};  // wholly on the output: SDL scales it
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"still", {cut, cut, cut}},
+        {"moved", {cut, moved}},
+        {"zoomed", {cut, zoomed}},
+        {"tinted, then white", {cut, tinted, cut}},
+        {"faded, then whole", {cut, faded, cut}},
+        {"mirrored between", {cut, mirrored, cut}},
+        {"inside between", {cut, inside, cut}},
+        {"back to the first", {cut, moved, cut}},
+    };
+    for (const auto& c : cases) {
+        sdl::OffscreenRenderer out(40, 40, Format()), fresh(40, 40, Format());
+        for (const Step& st : c.steps) Draw(out, st.center, st.size, 0, st.flipX, false, st.color);
+        const Step& last = c.steps.back();
+        Draw(fresh, last.center, last.size, 0, last.flipX, false, last.color);
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) differing += out.ReadRgba(x, y) != fresh.ReadRgba(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
+// A filtered copy wholly on the output, as SDL itself scales it onto the output (the path
+// the renderer took before opaque images kept their scaled copies).
+TEST_P(SoftwareCopyTest, AScaledCopyOnTheOutputMatchesSdlsOwnScaling) {
+    const struct { SDL_Rect target; } cases[] = {{{0, 0, 40, 40}}, {{3, 5, 29, 17}}, {{10, 2, 5, 33}}};
+    for (const auto& c : cases) {
+        sdl::OffscreenRenderer ours(40, 40, Format()), sdls(40, 40, Format());
+        Draw(ours, {c.target.x + c.target.w * 0.5f, c.target.y + c.target.h * 0.5f},
+             {static_cast<float>(c.target.w), static_cast<float>(c.target.h)}, 0, false, false);
+        Draw(sdls, {-100, -100}, {1, 1}, 0, false, false);  // clears it, and loads the image
+        const sdl::Picture& p = sdls.backend().textures().Get(path_).picture;
+        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(p.texture, Blended() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdls.backend().renderer(), p.texture, nullptr, &c.target);
+        SDL_RenderFlush(sdls.backend().renderer());
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) differing += ours.ReadRgba(x, y) != sdls.ReadRgba(x, y);
+        EXPECT_EQ(differing, 0) << c.target.x << "," << c.target.y << " " << c.target.w << "x" << c.target.h;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OpaqueAndBlended, SoftwareCopyTest,
