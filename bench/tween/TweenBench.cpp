@@ -5,6 +5,7 @@
 #include <tweeny.h>
 #include <cstdint>  // tweeny uses the fixed-width types without including this
 
+#include <optional>
 #include <vector>
 
 #include "engine/Application.h"
@@ -29,11 +30,32 @@ void ResetEngine() {
     engine::Time::Reset();
 }
 
-// Looping runs of 2 s with the default ease-in-out curve, started at staggered points so
-// that legs end on different frames, as they would in a scene.
-std::vector<TweenValue*> MakeTweens() {
+// tweeny: float tweens from 0 to 1 over 2 s with the same ease, each stepped by one frame and
+// wrapped back to the start at its end, as the looping components are.
+using Yardstick = tweeny::tween<float>;
+
+Yardstick MakeYardstick(int i) {
+    auto ease = [](float p, float a, float b) { return a + (b - a) * (p * p * (3 - 2 * p)); };
+    auto t = tweeny::from(0.0f).to(1.0f).during(static_cast<int>(kDuration * 1000)).via(ease);
+    t.seek(static_cast<float>(i) / kTweens);
+    return t;
+}
+
+// Both sides, made in one loop: the i-th TweenValue (looping runs of 2 s with the default
+// ease-in-out curve, started at staggered points so that legs end on different frames, as
+// they would in a scene) and then the i-th tweeny tween. Where each side's memory lies
+// decides much of its figure, so both come from the same heap in the same state, and are
+// made once for every benchmark of the run.
+struct BothSides {
     std::vector<TweenValue*> tweens;
-    tweens.reserve(kTweens);
+    std::vector<Yardstick> yardsticks;
+};
+
+BothSides MakeBothSides() {
+    ResetEngine();
+    BothSides both;
+    both.tweens.reserve(kTweens);
+    both.yardsticks.reserve(kTweens);
     for (int i = 0; i < kTweens; ++i) {
         auto* t = engine::SceneObject::Create("Tween")->AddComponent<TweenValue>();
         t->myTweenType = TweenBase::playStyles::Looping;
@@ -42,10 +64,18 @@ std::vector<TweenValue*> MakeTweens() {
         t->endValue = 1;
         t->Begin();
         t->timer = kDuration * static_cast<float>(i) / kTweens;
-        tweens.push_back(t);
+        both.tweens.push_back(t);
+        both.yardsticks.push_back(MakeYardstick(i));
     }
     engine::Application::Frame(kFrame);  // Start() for all of them
-    return tweens;
+    return both;
+}
+
+std::optional<BothSides> shared;
+
+BothSides& Shared() {
+    if (!shared) shared = MakeBothSides();
+    return *shared;
 }
 
 // Time per tween stepped (shown with an SI prefix: "9.5n" is 9.5 ns).
@@ -61,60 +91,29 @@ void PerTween(benchmark::State& state) {
 // A whole frame of the engine's loop with 10,000 playing TweenValue components: the update
 // pass that steps them, plus the loop's other passes over the same components.
 static void BM_TweenValue_WholeFrame(benchmark::State& state) {
-    ResetEngine();
-    auto tweens = MakeTweens();
+    BothSides& both = Shared();
     for (auto _ : state) engine::Application::Frame(kFrame);
-    benchmark::DoNotOptimize(tweens.front()->value);
+    benchmark::DoNotOptimize(both.tweens.front()->value);
     PerTween(state);
-    ResetEngine();
 }
 BENCHMARK(BM_TweenValue_WholeFrame)->Unit(benchmark::kMicrosecond);
 
 // The update pass alone: what stepping the tweens costs.
 static void BM_TweenValue_UpdatePass(benchmark::State& state) {
-    ResetEngine();
-    auto tweens = MakeTweens();
+    BothSides& both = Shared();
     for (auto _ : state) engine::World::Get().UpdateAll();
-    benchmark::DoNotOptimize(tweens.front()->value);
+    benchmark::DoNotOptimize(both.tweens.front()->value);
     PerTween(state);
-    ResetEngine();
 }
 BENCHMARK(BM_TweenValue_UpdatePass)->Unit(benchmark::kMicrosecond);
 
-// The frame loop's own share: the same update pass over 10,000 components whose Update does
-// next to nothing. What the tweens cost above this is their step.
-namespace {
-struct Idle : engine::Component {
-    float clock = 0;
-    void Update() override { clock += engine::Time::frameTime(); }
-};
-}  // namespace
-
-static void BM_DispatchOnly_UpdatePass(benchmark::State& state) {
-    ResetEngine();
-    for (int i = 0; i < kTweens; ++i) engine::SceneObject::Create("Idle")->AddComponent<Idle>();
-    engine::Application::Frame(kFrame);
-    for (auto _ : state) engine::World::Get().UpdateAll();
-    PerTween(state);
-    ResetEngine();
-}
-BENCHMARK(BM_DispatchOnly_UpdatePass)->Unit(benchmark::kMicrosecond);
-
-// tweeny: 10,000 float tweens from 0 to 1 over 2 s with the same ease, each stepped by one
-// frame and wrapped back to the start at its end, as the looping components are.
+// tweeny stepping its 10,000 tweens.
 static void BM_Tweeny_Step(benchmark::State& state) {
-    auto ease = [](float p, float a, float b) { return a + (b - a) * (p * p * (3 - 2 * p)); };
-    std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(kTweens);
-    for (int i = 0; i < kTweens; ++i) {
-        auto t = tweeny::from(0.0f).to(1.0f).during(static_cast<int>(kDuration * 1000)).via(ease);
-        t.seek(static_cast<float>(i) / kTweens);
-        tweens.push_back(std::move(t));
-    }
+    BothSides& both = Shared();
     const float dp = static_cast<float>(kFrame) / kDuration;
     float sink = 0;
     for (auto _ : state) {
-        for (auto& t : tweens) {
+        for (auto& t : both.yardsticks) {
             sink += t.step(dp);
             if (t.progress() >= 1.0f) t.seek(0.0f);
         }
@@ -123,3 +122,24 @@ static void BM_Tweeny_Step(benchmark::State& state) {
     PerTween(state);
 }
 BENCHMARK(BM_Tweeny_Step)->Unit(benchmark::kMicrosecond);
+
+// The frame loop's own share: the same update pass over 10,000 components whose Update does
+// next to nothing (in a world of their own, so it runs after the others). What the tweens
+// cost above this is their step.
+namespace {
+struct Idle : engine::Component {
+    float clock = 0;
+    void Update() override { clock += engine::Time::frameTime(); }
+};
+}  // namespace
+
+static void BM_DispatchOnly_UpdatePass(benchmark::State& state) {
+    shared.reset();
+    ResetEngine();
+    for (int i = 0; i < kTweens; ++i) engine::SceneObject::Create("Idle")->AddComponent<Idle>();
+    engine::Application::Frame(kFrame);
+    for (auto _ : state) engine::World::Get().UpdateAll();
+    PerTween(state);
+    ResetEngine();
+}
+BENCHMARK(BM_DispatchOnly_UpdatePass)->Unit(benchmark::kMicrosecond);

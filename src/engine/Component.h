@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -30,6 +31,23 @@ public:
     void SetEnabled(bool enabled);
     bool IsEnabledInScene() const { return enableCalled_; }
     bool IsDestroyed() const { return destroyed_; }
+
+    // A type may step a run of its components that lie next to each other in the update pass
+    // in one loop, instead of one virtual Update each. The step takes the pass's slots from
+    // this component's on and returns how many of them it stepped, from the first; it stops at
+    // a slot that is not its own (or a hole) and at any component it cannot step exactly as
+    // Update would, and returns 0 to leave the first to Update. It must run no code that can
+    // change the passes (no handlers, no hooks). A type opts in with `using UpdateRunOf = T;`
+    // and `static std::size_t StepUpdateRun(const PassSlot*, std::size_t)` in T.
+    struct PassSlot;
+    using UpdateRun = std::size_t (*)(const PassSlot* slots, std::size_t count);
+    // One place in a frame pass: its component (null: a hole) and, in the update pass, the
+    // component's run step, kept here so that a run is walked without touching other memory.
+    struct PassSlot {
+        Component* component = nullptr;
+        UpdateRun run = nullptr;
+    };
+    UpdateRun updateRun() const { return updateRun_; }
 
     template <class T>
     T* Get() const;
@@ -66,6 +84,7 @@ private:
 
     SceneObject* owner_ = nullptr;
     std::size_t worldIndex_ = 0;
+    UpdateRun updateRun_ = nullptr;
     std::uint8_t steps_ = kEveryStep;
     bool enabled_ = true;
     bool created_ = false;
@@ -92,6 +111,13 @@ void NoteFrameSteps(T& component) noexcept {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::PhysicsStep), Step>; })
         steps |= Component::kPhysicsStep;
     static_cast<Component&>(component).steps_ = steps;
+    // Only where T's Update is the one the run step stands for: a subclass with its own
+    // Update is stepped by that.
+    if constexpr (requires { typename T::UpdateRunOf; }) {
+        using Of = typename T::UpdateRunOf;
+        if constexpr (std::is_same_v<decltype(&T::Update), void (Of::*)()>)
+            static_cast<Component&>(component).updateRun_ = &Of::StepUpdateRun;
+    }
 }
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void World::Register(Component* c) {
 void World::Link(Component& c) {
     if (c.inPasses_) return;
     c.inPasses_ = true;
-    if (c.steps_ & Component::kUpdateStep) Insert(update_, c);
+    if (c.steps_ & Component::kUpdateStep) Insert(update_, c, c.updateRun_);
     if (c.steps_ & Component::kAfterUpdateStep) Insert(afterUpdate_, c);
     if (c.steps_ & Component::kPhysicsStep) Insert(physicsStep_, c);
 }
@@ -66,22 +66,23 @@ void World::Unlink(Component& c) {
     if (c.steps_ & Component::kPhysicsStep) Remove(physicsStep_, c);
 }
 
-void World::Insert(Pass& pass, Component& c) {
+void World::Insert(Pass& pass, Component& c, Component::UpdateRun run) {
     auto& orders = pass.orders;
+    const Component::PassSlot slot{&c, run};
     if (orders.empty() || orders.back() < c.worldIndex_) {  // the usual case: a new component
-        pass.components.push_back(&c);
+        pass.slots.push_back(slot);
         orders.push_back(c.worldIndex_);
         return;
     }
     const auto it = std::lower_bound(orders.begin(), orders.end(), c.worldIndex_);
     const auto at = static_cast<std::size_t>(it - orders.begin());
     if (it != orders.end() && *it == c.worldIndex_) {  // back into its own hole
-        pass.components[at] = &c;
+        pass.slots[at] = slot;
         --pass.holes;
         return;
     }
     orders.insert(it, c.worldIndex_);
-    pass.components.insert(pass.components.begin() + static_cast<std::ptrdiff_t>(at), &c);
+    pass.slots.insert(pass.slots.begin() + static_cast<std::ptrdiff_t>(at), slot);
     // Behind the running pass: it has gone past this place already, and must not visit its
     // current slot twice.
     if (pass.running && at <= pass.cursor) ++pass.cursor;
@@ -91,23 +92,23 @@ void World::Remove(Pass& pass, const Component& c) {
     const auto& orders = pass.orders;
     const auto it = std::lower_bound(orders.begin(), orders.end(), c.worldIndex_);
     if (it == orders.end() || *it != c.worldIndex_) return;
-    Component*& slot = pass.components[static_cast<std::size_t>(it - orders.begin())];
-    if (slot != &c) return;
-    slot = nullptr;
+    Component::PassSlot& slot = pass.slots[static_cast<std::size_t>(it - orders.begin())];
+    if (slot.component != &c) return;
+    slot = {};
     ++pass.holes;
 }
 
 // Drops the holes once they are a quarter of the pass; never while it runs.
 void World::Squeeze(Pass& pass) {
-    if (pass.running || pass.holes == 0 || pass.holes * 4 < pass.components.size()) return;
+    if (pass.running || pass.holes == 0 || pass.holes * 4 < pass.slots.size()) return;
     std::size_t w = 0;
-    for (std::size_t r = 0; r < pass.components.size(); ++r) {
-        if (!pass.components[r]) continue;
-        pass.components[w] = pass.components[r];
+    for (std::size_t r = 0; r < pass.slots.size(); ++r) {
+        if (!pass.slots[r].component) continue;
+        pass.slots[w] = pass.slots[r];
         pass.orders[w] = pass.orders[r];
         ++w;
     }
-    pass.components.resize(w);
+    pass.slots.resize(w);
     pass.orders.resize(w);
     pass.holes = 0;
 }
@@ -115,15 +116,16 @@ void World::Squeeze(Pass& pass) {
 // Visits the pass's components in order. Slots may be filled, emptied or added while a step
 // runs: a component that leaves is not visited, one that comes back ahead of the cursor is.
 // (Components created during the pass cannot join it: they start in the next frame.)
+// The call steps the component at a slot, or a run of them from it, and says how many.
 template <class Call>
 void World::Run(Pass& pass, Call call) {
     pass.running = true;
-    for (std::size_t i = 0; i < pass.components.size(); ++i) {
-        Component* c = pass.components[i];
-        if (!c) continue;
+    for (std::size_t i = 0; i < pass.slots.size(); ++i) {
+        const Component::PassSlot* slot = pass.slots.data() + i;
+        if (!slot->component) continue;
         pass.cursor = i;
-        call(*c);
-        i = pass.cursor;  // moved on if a slot went in ahead of it
+        const std::size_t stepped = call(slot, pass.slots.size() - i);
+        i = pass.cursor + stepped - 1;  // moved on if a slot went in ahead of it
     }
     pass.running = false;
 }
@@ -198,15 +200,27 @@ void World::StartPending() {
 }
 
 void World::UpdateAll() {
-    Run(update_, [](Component& c) { c.Update(); });
+    Run(update_, [](const Component::PassSlot* slot, std::size_t count) -> std::size_t {
+        // A run step runs no other code, so the pass cannot have changed under it.
+        if (slot->run)
+            if (const std::size_t stepped = slot->run(slot, count)) return stepped;
+        slot->component->Update();
+        return 1;
+    });
 }
 
 void World::AfterUpdateAll() {
-    Run(afterUpdate_, [](Component& c) { c.AfterUpdate(); });
+    Run(afterUpdate_, [](const Component::PassSlot* slot, std::size_t) -> std::size_t {
+        slot->component->AfterUpdate();
+        return 1;
+    });
 }
 
 void World::PhysicsStepAll() {
-    Run(physicsStep_, [](Component& c) { c.PhysicsStep(); });
+    Run(physicsStep_, [](const Component::PassSlot* slot, std::size_t) -> std::size_t {
+        slot->component->PhysicsStep();
+        return 1;
+    });
 }
 
 void World::MarkDestroy(SceneObject* object) {
@@ -270,9 +284,9 @@ void World::Compact() {
     components_.resize(w);
     holes_ = false;
     for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) {
-        std::erase(p->components, nullptr);
-        p->orders.resize(p->components.size());
-        for (std::size_t k = 0; k < p->components.size(); ++k) p->orders[k] = p->components[k]->worldIndex_;
+        std::erase_if(p->slots, [](const Component::PassSlot& s) { return !s.component; });
+        p->orders.resize(p->slots.size());
+        for (std::size_t k = 0; k < p->slots.size(); ++k) p->orders[k] = p->slots[k].component->worldIndex_;
         p->holes = 0;
     }
 }
@@ -350,7 +364,7 @@ void World::Reset() {
     pendingStart_.clear();
     Compact();
     for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) {
-        p->components.clear();
+        p->slots.clear();
         p->orders.clear();
         p->holes = 0;
     }

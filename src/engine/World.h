@@ -74,8 +74,8 @@ private:
     // an override of the step, in creation order. A component that leaves leaves a hole (its
     // key stays), so that coming back is cheap and a running pass never shifts under itself.
     struct Pass {
-        std::vector<Component*> components;  // null: a hole
-        std::vector<std::size_t> orders;     // world index of each slot's component, ascending
+        std::vector<Component::PassSlot> slots;
+        std::vector<std::size_t> orders;  // world index of each slot's component, ascending
         std::size_t holes = 0;
         std::size_t cursor = 0;  // the slot being visited while the pass runs
         bool running = false;
@@ -88,7 +88,7 @@ private:
     void Compact();
     void Link(Component& c);
     void Unlink(Component& c);
-    static void Insert(Pass& pass, Component& c);
+    static void Insert(Pass& pass, Component& c, Component::UpdateRun run = nullptr);
     static void Remove(Pass& pass, const Component& c);
     static void Squeeze(Pass& pass);
     template <class Call>

@@ -69,6 +69,26 @@ void TweenBase::MirrorRun() {
     SwitchTargets();
 }
 
+float TweenBase::AdvanceClockAtEdge() {
+    const float wait = delay;
+    const float total = wait + duration;
+    totalTime = total;
+    if (paused || !isPlaying) return timer;
+    const float t = timer + (IgnoreTimeScale ? engine::Time::unscaledFrameTime() : engine::Time::frameTime());
+    timer = t;
+    percentComplete = total > 0 ? t / total : 1.0f;
+    if (t > wait) delayOver = true;
+    if (t < total) return t;
+    EndOfRun();
+    return timer;
+}
+
+void TweenBase::RemapClock() const {
+    mapRun_ = RunBits();
+    mapRevision_ = myCurve.revision();
+    map_ = myCurve.MapClock(delay, duration, duration > 0 ? 1 / duration : 0);
+}
+
 void TweenBase::EndOfRun() {
     switch (myTweenType) {
         case playStyles::Single:

@@ -30,35 +30,35 @@ public:
 
     static constexpr float kDefaultDuration = 0.4f;
 
-    // Fields read every frame come first, so that a playing tween's step touches as few
-    // cache lines as it can.
+    // Scene settings and run state a frame inside a run does not read.
+    std::string MyTweenName;
+    float pingPongCount = 0;
+    bool isDone = false;
+    bool playOnStart = false;
+    playStyles myTweenType = playStyles::Single;
+    TweenCurve myCurve;
 
-    // Run state.
+    // What a frame inside a run reads and writes comes last, after the curve's per-frame part
+    // and before the subclass's values, so that a playing tween's step touches as few cache
+    // lines as it can.
     float timer = 0;
     float totalTime = 0;
     float percentComplete = 0;
-    float pingPongCount = 0;
     bool isPlaying = false;
     bool paused = false;
     bool delayOver = false;
-    bool isDone = false;
-
-    // Scene settings.
-    bool IgnoreTimeScale = false;
-    bool playOnStart = false;
-    playStyles myTweenType = playStyles::Single;
-    float delay = 0;
-    float duration = kDefaultDuration;
+    bool IgnoreTimeScale = false;       // scene setting
+    float delay = 0;                    // scene setting
+    float duration = kDefaultDuration;  // scene setting
 
 private:
-    // CurveFactor's 1 / duration, and the bits of the duration it belongs to (+0 to start).
-    mutable std::uint32_t inverseOf_ = 0;
-    mutable float inverseDuration_ = 0;
+    // CurveFactor's clock map, and the delay and duration bits and curve revision it was made
+    // for (revision 0 is no curve's, so the first call makes it).
+    mutable std::uint64_t mapRun_ = 0;
+    mutable std::uint64_t mapRevision_ = 0;
+    mutable TweenCurve::ClockMap map_;
 
 public:
-    TweenCurve myCurve;
-    std::string MyTweenName;
-
     void Serialize(engine::Archive& a) override;
 
     // Creation step.
@@ -85,41 +85,55 @@ public:
     // Interpolation factor in [0, 1] for clock t (this frame's timer): the curve at the moving
     // part's normalised time. A run with no moving part is all end.
     float CurveFactor(float t) const {
-        // 1 / duration is kept from the last frame: a division every frame would hold up the
-        // value that waits for it. The bits are compared, which is an integer compare (and a
-        // NaN duration matches itself).
-        if (const auto bits = std::bit_cast<std::uint32_t>(duration); bits != inverseOf_) [[unlikely]] {
-            inverseOf_ = bits;
-            inverseDuration_ = duration > 0 ? 1 / duration : 0;
-        }
-        return myCurve.Factor(t, delay, duration, inverseDuration_);
+        // The clock map is kept while the run's numbers and the curve stay: remaking it every
+        // frame would hold up the value that waits for it. The bits are compared, which is an
+        // integer compare (and a NaN matches itself).
+        if (RunBits() != mapRun_ || myCurve.revision() != mapRevision_) [[unlikely]]
+            RemapClock();
+        return myCurve.Factor(t, delay, duration, map_);
     }
 
 protected:
     // The per-frame clock step; returns timer after it.
     float AdvanceClock() {
+        float t;
+        if (AdvanceMidRun(engine::Time::frameTime(), engine::Time::unscaledFrameTime(), t)) [[likely]]
+            return t;
+        return AdvanceClockAtEdge();
+    }
+
+    // The clock step of a frame inside a playing run, given this frame's scaled and unscaled
+    // time: sets t to the new timer. Any other frame (idle, paused, the run's end) is left to
+    // AdvanceClockAtEdge: then this returns false having changed nothing.
+    bool AdvanceMidRun(float scaled, float unscaled, float& t) {
+        if (!isPlaying || paused) return false;
         const float wait = delay;
         const float total = wait + duration;
+        const float next = timer + (IgnoreTimeScale ? unscaled : scaled);
+        if (!(next < total)) [[unlikely]]
+            return false;
         totalTime = total;
-        if (paused || !isPlaying) return timer;
-        const float t =
-            timer + (IgnoreTimeScale ? engine::Time::unscaledFrameTime() : engine::Time::frameTime());
-        timer = t;
+        timer = next;
         // A run of no length is complete at once (and must not turn the progress into NaN).
-        percentComplete = total > 0 ? t / total : 1.0f;
-        if (t > wait) delayOver = true;
-        if (t < total) [[likely]]
-            return t;
-        EndOfRun();
-        return timer;
+        percentComplete = total > 0 ? next / total : 1.0f;
+        if (next > wait) delayOver = true;
+        t = next;
+        return true;
     }
 
     // The SingleAndSwitch restart: the run reverses from the point it has reached.
     void MirrorRun();
 
 private:
+    // The clock step of the frames AdvanceMidRun leaves.
+    float AdvanceClockAtEdge();
     // What the play style does when the clock reaches totalTime.
     void EndOfRun();
+    std::uint64_t RunBits() const {
+        return std::uint64_t{std::bit_cast<std::uint32_t>(delay)} << 32 |
+               std::bit_cast<std::uint32_t>(duration);
+    }
+    void RemapClock() const;
 };
 
 }  // namespace Velloran::Bastrow

@@ -96,6 +96,7 @@ void TweenCurve::KeysChanged() {
     auto earlier = [](const Keyframe& x, const Keyframe& y) { return x.time < y.time; };
     if (!std::is_sorted(keys_.begin(), keys_.end(), earlier))
         std::stable_sort(keys_.begin(), keys_.end(), earlier);
+    revision_ = ++lastRevision_;
     count_ = static_cast<int>(keys_.size());
     only_ = {};
     single_ = false;

@@ -34,32 +34,39 @@ public:
     // keys: that case is one cached cubic, read without leaving this object.
     float Evaluate(float time) const { return single_ ? only_.At(time) : EvaluateKeys(time); }
 
+    // How a run's clock maps onto the one segment's s: s = clock * scale + offset. A tween
+    // keeps it for as long as its run's numbers and the keys stay as they are.
+    struct ClockMap {
+        float scale = 0, offset = 0;
+    };
+    // The map for a run from start over length, given 1 / length (any value when length <= 0).
+    ClockMap MapClock(float start, float length, float inverseLength) const {
+        if (!(length > 0)) return {0, (1 - only_.t0) * only_.invSpan};
+        return {only_.invSpan * inverseLength, -(start * inverseLength + only_.t0) * only_.invSpan};
+    }
+
     // The interpolation factor of a run: the curve at x = (clock - start) / length, clamped to
     // [0, 1] (most curves never leave it, and then the clamp is skipped); x is 1 for a run of
     // no length. For the one-segment curve the run's numbers fold into one multiply-add on the
     // clock, so that little waits for the clock itself.
     float Factor(float clock, float start, float length) const {
-        return Factor(clock, start, length, length > 0 ? 1 / length : 0);
+        return Factor(clock, start, length, MapClock(start, length, length > 0 ? 1 / length : 0));
     }
-    // The same with 1 / length (any value when length <= 0) from a caller that keeps it, so
-    // that the division is not on every frame's path.
-    float Factor(float clock, float start, float length, float inverseLength) const {
+    // The same with the run's clock map from a caller that keeps it, so that neither the
+    // division nor the map is on every frame's path.
+    float Factor(float clock, float start, float length, ClockMap map) const {
         float v;
-        if (single_) [[likely]] {
-            float a = 0, b = (1 - only_.t0) * only_.invSpan;
-            if (length > 0) [[likely]] {
-                const float r = inverseLength;
-                a = only_.invSpan * r;
-                b = -(start * r + only_.t0) * only_.invSpan;
-            }
-            v = only_.Poly(clock * a + b);
-        } else {
+        if (single_) [[likely]]
+            v = only_.Poly(clock * map.scale + map.offset);
+        else
             v = EvaluateKeys(length > 0 ? (clock - start) / length : 1.0f);
-        }
         if (withinUnit_) [[likely]]
             return v;
         return v < 0 ? 0 : (v > 1 ? 1 : v);
     }
+
+    // Changes whenever the keys do; equal revisions mean equal keys.
+    std::uint64_t revision() const { return revision_; }
 
     const std::vector<Keyframe>& keys() const { return keys_; }
     int length() const { return count_; }
@@ -91,12 +98,16 @@ private:
     float EvaluateKeys(float time) const;
     void KeysChanged();
 
+    static inline std::uint64_t lastRevision_ = 0;
+
+    // What a playing tween reads every frame comes last, next to the tween's own clock.
+    std::vector<Keyframe> keys_;
     int count_ = 0;
+    Segment only_;
     // Two keys at different times: one segment, evaluated from only_.
     bool single_ = false;
     bool withinUnit_ = false;
-    Segment only_;
-    std::vector<Keyframe> keys_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace Velloran::Bastrow

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/Archive.h"
-#include "engine/Math.h"
 
 namespace Velloran::Bastrow {
 
@@ -39,7 +38,22 @@ void TweenValue::Completed() {
 
 void TweenValue::Update() {
     const float t = AdvanceClock();
-    if (isPlaying && delayOver) value = engine::Mathf::LerpUnclamped(startValue, endValue, CurveFactor(t));
+    if (isPlaying && delayOver) Apply(t);
+}
+
+std::size_t TweenValue::StepUpdateRun(const PassSlot* slots, std::size_t count) {
+    const float scaled = engine::Time::frameTime();
+    const float unscaled = engine::Time::unscaledFrameTime();
+    std::size_t n = 0;
+    for (; n < count; ++n) {
+        // The slot's run step says the type; a hole has none.
+        if (slots[n].run != &StepUpdateRun) break;
+        auto& tween = static_cast<TweenValue&>(*slots[n].component);
+        float t;
+        if (!tween.AdvanceMidRun(scaled, unscaled, t)) break;
+        if (tween.delayOver) tween.Apply(t);
+    }
+    return n;
 }
 
 }  // namespace Velloran::Bastrow

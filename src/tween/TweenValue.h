@@ -1,11 +1,18 @@
 #pragma once
 // Tweens a float from startValue to endValue.
+#include <cstddef>
+
+#include "engine/Math.h"
 #include "tween/TweenBase.h"
 
 namespace Velloran::Bastrow {
 
 class TweenValue : public TweenBase {
 public:
+    // Tweens next to each other in the update pass are stepped in one loop (see Component).
+    using UpdateRunOf = TweenValue;
+    static std::size_t StepUpdateRun(const PassSlot* slots, std::size_t count);
+
     // Scene settings.
     float startValue = 1;
     float endValue = 0;
@@ -24,6 +31,9 @@ public:
     void Update() override;
 
     float getValueResults() const { return value; }
+
+private:
+    void Apply(float t) { value = engine::Mathf::LerpUnclamped(startValue, endValue, CurveFactor(t)); }
 };
 
 }  // namespace Velloran::Bastrow

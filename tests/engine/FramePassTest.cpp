@@ -261,3 +261,80 @@ TEST_F(FramePassTest, AComponentDisabledInItsStartIsNotUpdatedUntilEnabledAgain)
     s->SetEnabled(true);
     EXPECT_EQ(FrameUpdates(), (Names{"s", "a"}));
 }
+
+namespace {
+
+// Steps the runs of its kind in one call each; one that declines is left to its Update.
+class Batched : public Component {
+public:
+    using UpdateRunOf = Batched;
+    std::string tag;
+    bool declines = false;
+    static inline std::vector<std::size_t> runs;  // the length of each run stepped
+
+    void Update() override { g_updates.push_back("u" + tag); }
+    static std::size_t StepUpdateRun(const PassSlot* slots, std::size_t count) {
+        std::size_t n = 0;
+        for (; n < count && slots[n].run == &StepUpdateRun; ++n) {
+            auto& b = static_cast<Batched&>(*slots[n].component);
+            if (b.declines) break;
+            g_updates.push_back("r" + b.tag);
+        }
+        if (n > 0) runs.push_back(n);
+        return n;
+    }
+};
+class OwnUpdate : public Batched {
+public:
+    void Update() override { g_updates.push_back("o" + tag); }
+};
+class SameUpdate : public Batched {};
+
+}  // namespace
+
+TEST_F(FramePassTest, RunsOfATypesComponentsAreSteppedTogetherInCreationOrder) {
+    // One letter per component, in creation order: b batched, d batched but declining, o a
+    // subclass with its own Update, s one without, x batched but disabled, t a plain ticker.
+    struct Case {
+        const char* layout;
+        Names updates;
+        std::vector<std::size_t> runs;
+    };
+    const std::vector<Case> cases = {
+        {"bbb", {"r0", "r1", "r2"}, {3}},    {"bbtbb", {"r0", "r1", "2", "r3", "r4"}, {2, 2}},
+        {"bdb", {"r0", "u1", "r2"}, {1, 1}}, {"dbb", {"u0", "r1", "r2"}, {2}},
+        {"bob", {"r0", "o1", "r2"}, {1, 1}}, {"bsb", {"r0", "r1", "r2"}, {3}},
+        {"bxb", {"r0", "r2"}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ResetEngine();
+        std::vector<Batched*> disabled;
+        for (const char* l = c.layout; *l; ++l) {
+            const std::string tag = std::to_string(l - c.layout);
+            SceneObject* o = SceneObject::Create(tag);
+            Batched* b = nullptr;
+            switch (*l) {
+                case 't':
+                    o->AddComponent<Ticker>()->tag = tag;
+                    continue;
+                case 'o':
+                    b = o->AddComponent<OwnUpdate>();
+                    break;
+                case 's':
+                    b = o->AddComponent<SameUpdate>();
+                    break;
+                default:
+                    b = o->AddComponent<Batched>();
+            }
+            b->tag = tag;
+            b->declines = *l == 'd';
+            if (*l == 'x') disabled.push_back(b);
+        }
+        Frame();  // started
+        for (Batched* b : disabled) b->SetEnabled(false);
+        Batched::runs.clear();
+        EXPECT_EQ(FrameUpdates(), c.updates);
+        EXPECT_EQ(Batched::runs, c.runs);
+    }
+}
