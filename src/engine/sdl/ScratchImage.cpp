@@ -33,7 +33,7 @@ SDL_Surface* ScratchImage::Begin(int w, int h) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (view_) SDL_FreeSurface(view_);
         view_ = nullptr;
-        kept_ = {};
+        grown_ = true;
         texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!texture_) return nullptr;
         SDL_SetTextureBlendMode(texture_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -55,17 +55,11 @@ bool ScratchImage::Stretch(SDL_Surface* image, const PixelRect& source, const Pi
                            const PixelRect& target, bool smooth) {
     SDL_Surface* to = image && image->format->format == format_ ? Begin(span.w, span.h) : nullptr;
     if (!to) return false;
-    const bool again = keepsLast_ && kept_.image == image && kept_.source == source && kept_.span == span &&
-                       kept_.smooth == smooth;
-    if (!again) {
-        kept_ = {};
-        SDL_Rect from{source.x, source.y, source.w, source.h};
-        SDL_Rect into{0, 0, span.w, span.h};
-        const int r = smooth ? SDL_SoftStretchLinear(image, &from, to, &into)
-                             : SDL_SoftStretch(image, &from, to, &into);
-        if (r != 0) return false;
-        if (keepsLast_) kept_ = {image, source, span, smooth};
-    }
+    SDL_Rect from{source.x, source.y, source.w, source.h};
+    SDL_Rect into{0, 0, span.w, span.h};
+    const int r =
+        smooth ? SDL_SoftStretchLinear(image, &from, to, &into) : SDL_SoftStretch(image, &from, to, &into);
+    if (r != 0) return false;
     made_ = {target.x - span.x, target.y - span.y, target.w, target.h};
     out_ = target;
     return true;
@@ -85,7 +79,6 @@ bool ScratchImage::Turn(SDL_Surface* image, const PixelRect& source, float cx, f
     const int y1 = std::min(outputHeight, static_cast<int>(std::ceil(cy + ey)));
     SDL_Surface* to = x1 > x0 && y1 > y0 ? Begin(x1 - x0, y1 - y0) : nullptr;
     if (!to) return false;
-    kept_ = {};
     // An opaque image without an alpha channel is fully opaque where it is drawn.
     const std::uint32_t solid = image->format->Amask ? 0 : 0xff000000u;
     SDL_LockSurface(image);
@@ -120,7 +113,6 @@ bool ScratchImage::Turn(SDL_Surface* image, const PixelRect& source, float cx, f
 SDL_Surface* ScratchImage::Clear(const PixelRect& out) {
     SDL_Surface* to = Begin(out.w, out.h);
     if (!to) return nullptr;
-    kept_ = {};
     auto* dst = static_cast<std::uint8_t*>(to->pixels);
     for (int y = 0; y < out.h; ++y)
         std::fill_n(reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * to->pitch), out.w,
@@ -130,11 +122,20 @@ SDL_Surface* ScratchImage::Clear(const PixelRect& out) {
     return to;
 }
 
+SDL_Surface* ScratchImage::Keep(const PixelRect& out, bool& kept) {
+    grown_ = false;
+    SDL_Surface* to = Begin(out.w, out.h);
+    kept = to && !grown_;
+    if (!to) return nullptr;
+    made_ = {0, 0, out.w, out.h};
+    out_ = out;
+    return to;
+}
+
 void ScratchImage::Tint(Color color) {
     const std::uint32_t r = Channel(color.r), g = Channel(color.g), b = Channel(color.b),
                         a = Channel(color.a);
     if ((r & g & b & a) == 255) return;
-    kept_ = {};  // the pixels change
     // As SDL's blitters modulate: each channel times the tint, over 255.
     auto* dst = static_cast<std::uint8_t*>(view_->pixels);
     for (int y = made_.y; y < made_.y + made_.h; ++y) {

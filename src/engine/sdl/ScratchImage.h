@@ -17,11 +17,9 @@ namespace engine::sdl {
 class ScratchImage {
 public:
     // opaque: what is made here replaces the output (no blending); format: its pixel format,
-    // ARGB8888 or XRGB8888 (the format of the images stretched into it). keepsLast: the images
-    // stretched here never change while they live, so a stretch the same as the last one is
-    // shown again without scaling anew (a background while the camera stands still).
-    ScratchImage(SDL_Renderer* renderer, bool opaque, std::uint32_t format, bool keepsLast = false)
-        : renderer_(renderer), opaque_(opaque), keepsLast_(keepsLast), format_(format) {}
+    // ARGB8888 or XRGB8888 (the format of the images stretched into it).
+    ScratchImage(SDL_Renderer* renderer, bool opaque, std::uint32_t format)
+        : renderer_(renderer), opaque_(opaque), format_(format) {}
     ~ScratchImage();
     ScratchImage(const ScratchImage&) = delete;
     ScratchImage& operator=(const ScratchImage&) = delete;
@@ -38,6 +36,9 @@ public:
     // A cleared (transparent) ARGB8888 area for the output rectangle out, to draw into; its
     // pixel (0, 0) is out's top-left corner. Null when it cannot be made.
     SDL_Surface* Clear(const PixelRect& out);
+    // The same area, not cleared: kept tells whether it still holds what was last drawn here
+    // (false when the image had to grow). Pixel (0, 0) is out's top-left corner.
+    SDL_Surface* Keep(const PixelRect& out, bool& kept);
     // Puts what Stretch, Turn or Clear made onto the output, tinted by colour.
     void Draw(Color color);
 
@@ -46,18 +47,10 @@ private:
     SDL_Surface* Begin(int w, int h);
     void Tint(Color color);
 
-    // What the last Stretch made, while it is still there untouched.
-    struct Made {
-        const SDL_Surface* image = nullptr;
-        PixelRect source, span;
-        bool smooth = false;
-    };
-
     SDL_Renderer* renderer_;
     bool opaque_;
-    bool keepsLast_;
     std::uint32_t format_;
-    Made kept_;
+    bool grown_ = false;  // the last Begin made the image anew
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* view_ = nullptr;  // over the locked texture's pixels
     int width_ = 0, height_ = 0;

@@ -222,8 +222,8 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
     SDL_Surface* pixels = picture.pixels;
     const bool solid = picture.opaque && Channel(color.a) == 255;
     // A faded opaque image kept without an alpha channel goes through the opaque scratch image too.
-    ScratchImage* scratch =
-        solid || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ? &opaqueScratch_ : &scratch_;
+    ScratchImage& scratch =
+        solid || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ? opaqueScratch_ : scratch_;
     if (angle != 0) {
         PixelRect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
                       static_cast<int>(std::lround(source.width)),
@@ -243,10 +243,22 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
     auto c = ClipCopy(source, target, width_, height_);
     if (!c || !pixels) return;
     const bool scaled = c->source.w != c->span.w || c->source.h != c->span.h;
-    // A filtered, untinted opaque image keeps its scaled copy, to show again while it stays
-    // the same (the ground while the camera stands still).
-    const bool keep = solid && entry && scaled && picture.smooth && White(color);
-    if (pixels == picture.pixels && !keep &&
+    if (solid && entry && scaled && picture.smooth && White(color)) {
+        // A filtered, untinted opaque image keeps its scaled copy from frame to frame (the
+        // ground: not scaled again while the camera stands still, only its new edges while it
+        // pans). The whole pixels SDL itself takes from the rectangles.
+        if (!entry->stretched)
+            entry->stretched = std::make_unique<ScaledBackdrop>(renderer_, pixels->format->format);
+        entry->stretched->Draw(
+            pixels,
+            {static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+             static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))},
+            {static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.width),
+             static_cast<int>(target.height)},
+            width_, height_);
+        return;
+    }
+    if (pixels == picture.pixels &&
         (!scaled || (!c->cut() && (!picture.smooth || (solid && White(color)))))) {
         SDL_Texture* t = picture.texture;
         Modulate(t, color);
@@ -259,13 +271,7 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
         SDL_RenderCopy(renderer_, t, &src, &dst);
         return;
     }
-    if (keep) {
-        if (!entry->stretched)
-            entry->stretched =
-                std::make_unique<ScratchImage>(renderer_, true, picture.pixels->format->format, true);
-        scratch = entry->stretched.get();
-    }
-    if (scratch->Stretch(pixels, c->source, c->span, c->target, picture.smooth)) scratch->Draw(color);
+    if (scratch.Stretch(pixels, c->source, c->span, c->target, picture.smooth)) scratch.Draw(color);
 }
 
 void SdlRenderer::DrawGeometry(const RenderList& list, const DrawItem& d) {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "engine/sdl/Picture.h"
-#include "engine/sdl/ScratchImage.h"
+#include "engine/sdl/ScaledBackdrop.h"
 
 struct SDL_Renderer;
 
@@ -20,9 +20,8 @@ public:
     struct Entry {
         Picture picture;
         SDL_Surface* mirrored[3] = {};  // software: flipped in x, in y, in both; made on first use
-        // Software, an opaque image: its own scratch image for scaled copies, which keeps the
-        // last one (a still background is not scaled again every frame).
-        std::unique_ptr<ScratchImage> stretched;
+        // Software, an opaque image: its filtered scaled copy, kept from frame to frame.
+        std::unique_ptr<ScaledBackdrop> stretched;
     };
 
     // outputFormat: the SDL pixel format drawn into (software); 0 when not drawing in software.

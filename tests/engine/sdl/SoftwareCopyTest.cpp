@@ -165,6 +165,13 @@ TEST_P(SoftwareCopyTest, AfterOtherCopiesACopyShowsWhatItShowsAlone) {
         {"mirrored between", {cut, mirrored, cut}},
         {"inside between", {cut, inside, cut}},
         {"back to the first", {cut, moved, cut}},
+        {"panned, then still", {cut, moved, {{-9 + 32, -4 + 32}, {64, 64}}, {{-9 + 32, -4 + 32}, {64, 64}}}},
+        {"panned up and left", {cut, {{-27 + 32, -19 + 32}, {64, 64}}}},
+        {"panned by fractions",
+         {cut, {{-19.6f + 32, -11.3f + 32}, {64, 64}}, {{-18.9f + 32, -12.8f + 32}, {64, 64}}}},
+        {"panned to the image's edge", {cut, {{12 + 32, 9 + 32}, {64, 64}}, {{30 + 32, 20 + 32}, {64, 64}}}},
+        {"panned off and back", {cut, {{100, 100}, {64, 64}}, cut}},
+        {"panned farther than the output", {cut, {{-20 + 32 + 50, -12 + 32}, {64, 64}}}},
     };
     for (const auto& c : cases) {
         sdl::OffscreenRenderer out(40, 40, Format()), fresh(40, 40, Format());
