@@ -336,8 +336,8 @@ GameOverIds AddGameOver(SceneBuilder& s, int canvas) {
         Img(s, b, badges[i], White(), false, false, true);
         *counts[i] = Label(s, "Count", cell, At(0, 0.5f, 60, 0, 62, 54), "0", 32, Navy(), kMiddleLeft);
     }
-    Label(s, "BestCaption", panel, At(0.5f, 1, -108, -344, 200, 40), "BEST", 28, Navy(), kMiddleRight);
-    g.best = Label(s, "Best", panel, At(0.5f, 1, 108, -344, 200, 40), "0", 30, Orange(), kMiddleLeft);
+    Label(s, "BestCaption", panel, At(0.5f, 1, -108, -330, 200, 40), "BEST", 28, Navy(), kMiddleRight);
+    g.best = Label(s, "Best", panel, At(0.5f, 1, 108, -330, 200, 40), "0", 30, Orange(), kMiddleLeft);
 
     int home = IconButton(s, "HomeButton", panel, At(0.5f, 0, -290, 40, 104, 104), "ui_icon_home");
     // The saved life: the offer to continue, which a continued innings no longer shows.
