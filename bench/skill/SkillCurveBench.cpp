@@ -2,7 +2,7 @@
 // distributed error of SIGMA ms) on the generated "Game" scene, per SIGMA. Reports balls and
 // runs per innings (median, p10, p90), the share of balls hit perfectly, hit early (the tap
 // came late), and the share of innings ended bowled, caught or by the 30-minute cap, and the
-// share of perfect shots by ball speed.
+// share of perfect shots and the mean perfect window (ms) of the swings played, by ball speed.
 //
 //   bastrow_skill_bench --benchmark_filter=SkillCurve/20 [--innings=N]
 #include <benchmark/benchmark.h>
@@ -39,6 +39,8 @@ struct Innings {
     const char* ended = nullptr;
     bool capped = false;
     std::array<int, 3> bySpeed{}, perfectBySpeed{};
+    std::array<double, 3> windowSum{};
+    std::array<int, 3> windows{};
 };
 
 Innings PlayOne(float sigmaMs, std::uint32_t seed) {
@@ -69,6 +71,10 @@ Innings PlayOne(float sigmaMs, std::uint32_t seed) {
         out.early = t.early;
         out.ended = t.ended;
         out.capped = !over;
+        for (std::size_t s = 0; s < 3; ++s) {
+            out.windowSum[s] = t.windowSum[s];
+            out.windows[s] = t.windows[s];
+        }
     }
     Velloran::Bastrow::Ball::OnDelivery.Unsubscribe(delivery);
     Velloran::Bastrow::PlayerController::OnShotStateChanged.Unsubscribe(shot);
@@ -112,7 +118,7 @@ void BM_SkillCurve(benchmark::State& state) {
     }
     std::vector<int> balls, runs;
     double perfect = 0, early = 0, shots = 0, bowled = 0, caught = 0, capped = 0;
-    std::array<double, 3> bySpeed{}, perfectBySpeed{};
+    std::array<double, 3> bySpeed{}, perfectBySpeed{}, windowSum{}, windows{};
     for (const Innings& in : all) {
         balls.push_back(in.balls);
         runs.push_back(in.runs);
@@ -125,6 +131,8 @@ void BM_SkillCurve(benchmark::State& state) {
         for (std::size_t s = 0; s < 3; ++s) {
             bySpeed[s] += in.bySpeed[s];
             perfectBySpeed[s] += in.perfectBySpeed[s];
+            windowSum[s] += in.windowSum[s];
+            windows[s] += in.windows[s];
         }
     }
     const double n = static_cast<double>(all.size());
@@ -141,8 +149,11 @@ void BM_SkillCurve(benchmark::State& state) {
     state.counters["caught"] = caught / n;
     state.counters["capped"] = capped / n;
     const char* names[3] = {"perfect_slow", "perfect_medium", "perfect_fast"};
-    for (std::size_t s = 0; s < 3; ++s)
+    const char* windowNames[3] = {"window_ms_slow", "window_ms_medium", "window_ms_fast"};
+    for (std::size_t s = 0; s < 3; ++s) {
         state.counters[names[s]] = bySpeed[s] > 0 ? perfectBySpeed[s] / bySpeed[s] : 0;
+        state.counters[windowNames[s]] = windows[s] > 0 ? 1000 * windowSum[s] / windows[s] : 0;
+    }
 }
 BENCHMARK(BM_SkillCurve)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Iterations(1)->Unit(benchmark::kSecond);
 

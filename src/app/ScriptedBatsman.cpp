@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/SceneManager.h"
@@ -23,6 +24,7 @@
 #include "match/PlayerController.h"
 #include "match/Util.h"
 #include "screens/CharacterSelectionPanel.h"
+#include "tween/TweenTransforms.h"
 
 namespace app {
 
@@ -56,6 +58,64 @@ int FollowPath(const Ball& ball, float frameSeconds, int limit, Visit visit) {
         pos = next;
     }
     return -1;
+}
+
+// The ball's path ahead, as its own per-frame step makes it: where it is after each frame of
+// frameSeconds, and between frames on a straight line.
+struct PathAhead {
+    std::vector<engine::Vector3> at;  // at[k]: after k frames
+    double frame = 1.0 / 60.0;
+    engine::Vector2 operator()(double t) const {
+        if (at.empty()) return {};
+        const double k = std::max(t, 0.0) / frame;
+        const auto i = static_cast<std::size_t>(k);
+        if (i + 1 >= at.size()) return {at.back().x, at.back().y};
+        const engine::Vector3 p =
+            engine::Vector3::Lerp(at[i], at[i + 1], static_cast<float>(k - static_cast<double>(i)));
+        return {p.x, p.y};
+    }
+};
+
+PathAhead LookAhead(const Ball& ball, float frameSeconds, int limit) {
+    PathAhead ahead;
+    ahead.frame = frameSeconds;
+    FollowPath(ball, frameSeconds, limit, [&](engine::Vector3 from, engine::Vector3 to) {
+        if (ahead.at.empty())
+            ahead.at.push_back(from);
+        else
+            ahead.at.push_back(to);
+        return false;
+    });
+    return ahead;
+}
+
+// The ball's trigger radius when it reaches the bat: its release tween shrinks it as it
+// comes, and is over (or all but) by then.
+float ArrivalRadius(const Ball& ball) {
+    float r = ball.Radius();
+    const auto* shrink = ball.tweenShrinkBall;
+    if (shrink && shrink->isPlaying && &shrink->sceneObject() == &ball.sceneObject() &&
+        shrink->TweenTransformProperty == Velloran::Bastrow::TweenTransforms::TransformTypes::Scale) {
+        const float now = std::fabs(ball.transform().localScale().x);
+        if (now > 0) r *= std::fabs(shrink->endVector.x) / now;
+    }
+    return r;
+}
+
+// The state a "Shot" value starts, or null.
+const engine::AnimatorState* SwingState(const PlayerController& batsman, int shot) {
+    const engine::Animator* animator = batsman.animator ? batsman.animator : batsman.Get<engine::Animator>();
+    if (!animator || !animator->controller() || animator->controller()->layers.empty()) return nullptr;
+    const auto& layer = animator->controller()->layers[0];
+    for (const auto& t : layer.anyStateTransitions) {
+        bool match = false;
+        for (const auto& c : t.conditions)
+            match = match || (c.parameter == "Shot" && c.mode == engine::AnimatorConditionMode::Equals &&
+                              c.threshold == shot);
+        if (match && t.destinationIndex >= 0)
+            return &layer.states[static_cast<std::size_t>(t.destinationIndex)];
+    }
+    return nullptr;
 }
 
 const char* NameOr(const std::string& name, const char* fallback) {
@@ -158,20 +218,6 @@ float ScriptedBatsman::ChooseError() {
     return std::uniform_real_distribution<float>(-0.05f, 0.4f)(rng_);
 }
 
-float ScriptedBatsman::Lead(const Swing& swing) const {
-    switch (style_.mode) {
-        case Mode::Perfect:
-            return PerfectLead(swing);
-        case Mode::Early:
-            return EarlyLead(swing);
-        case Mode::Human:
-            return PerfectLead(swing) - error_;  // a late tap is a shorter lead
-        case Mode::Random:
-            break;
-    }
-    return error_;
-}
-
 void ScriptedBatsman::Step() {
     if (!picked_) PickBatsman();
     if (Ball* ball = Ball::_instance) Watch(*ball);
@@ -195,7 +241,7 @@ void ScriptedBatsman::PickBatsman() {
 int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& batsman, float frameSeconds,
                                      int limit) {
     const engine::Rect box = batsman.BatBox();
-    const float radius = ball.Radius();
+    const float radius = ArrivalRadius(ball);
     return FollowPath(ball, frameSeconds, limit, [&](engine::Vector3, engine::Vector3 to) {
         return engine::ContactTime::CircleTouchesBox({to.x, to.y}, radius, box);
     });
@@ -203,7 +249,7 @@ int ScriptedBatsman::FramesToContact(const Ball& ball, const PlayerController& b
 
 float ScriptedBatsman::SecondsToContact(const Ball& ball, const PlayerController& batsman) {
     const engine::Rect box = batsman.BatBox();
-    const float radius = ball.Radius();
+    const float radius = ArrivalRadius(ball);
     constexpr float kFrame = 1.0f / 60.0f;
     float within = 0;  // share of the last frame's move before the first touch
     int k = FollowPath(ball, kFrame, 600, [&](engine::Vector3 from, engine::Vector3 to) {
@@ -225,27 +271,78 @@ float ScriptedBatsman::SecondsToContact(const Ball& ball, const PlayerController
 
 ScriptedBatsman::Swing ScriptedBatsman::SwingOf(const PlayerController& batsman, int shot) {
     Swing out;
-    const engine::Animator* animator = batsman.animator ? batsman.animator : batsman.Get<engine::Animator>();
-    if (!animator || !animator->controller() || animator->controller()->layers.empty()) return out;
-    // The state the "Shot" value leads to, and its perfect moment.
-    const auto& layer = animator->controller()->layers[0];
-    for (const auto& t : layer.anyStateTransitions) {
-        bool match = false;
-        for (const auto& c : t.conditions)
-            match = match || (c.parameter == "Shot" && c.mode == engine::AnimatorConditionMode::Equals &&
-                              c.threshold == shot);
-        if (!match || t.destinationIndex < 0) continue;
-        const auto& state = layer.states[static_cast<std::size_t>(t.destinationIndex)];
-        if (!state.clip) return out;
-        const float speed = state.speed > 0 ? state.speed : 1;
-        for (const auto& e : state.clip->events)
-            if (e.functionName == "ToggleShot") {
-                out.length = state.clip->length / speed;
-                out.perfect = e.time / speed;
-            }
-        return out;
-    }
+    const engine::AnimatorState* state = SwingState(batsman, shot);
+    if (!state || !state->clip) return out;
+    const float speed = state->speed > 0 ? state->speed : 1;
+    for (const auto& e : state->clip->events)
+        if (e.functionName == "ToggleShot") {
+            out.length = state->clip->length / speed;
+            out.perfect = e.time / speed;
+        }
     return out;
+}
+
+ScriptedBatsman::Window ScriptedBatsman::PerfectWindow(const Ball& ball, const PlayerController& batsman,
+                                                       int shot) {
+    Window none;
+    const engine::AnimatorState* state = SwingState(batsman, shot);
+    const Swing swing = SwingOf(batsman, shot);
+    const float touch = SecondsToContact(ball, batsman);
+    if (!state || !state->clip || swing.length <= 0 || touch < 0) return none;
+    const PathAhead ahead = LookAhead(ball, 1.0f / 60.0f, 600);
+    const engine::AnimationClip* clip = state->clip.get();
+    const double rate = state->speed > 0 ? state->speed : 1;
+    const float radius = ArrivalRadius(ball);
+    // What a swing started at T does: -1 over before the ball came, 1 perfect, 0 early (or the
+    // ball was gone).
+    auto outcome = [&](double T) {
+        auto met = engine::ContactTime::First(
+            [&](double t) { return batsman.BatBoxAt(clip, static_cast<float>((t - T) * rate)); }, ahead,
+            radius, std::max(T, 0.0), T + static_cast<double>(swing.length));
+        if (!met) return T < static_cast<double>(touch) ? -1 : 0;
+        return *met >= T + static_cast<double>(swing.perfect) ? 1 : 0;
+    };
+    // Taps run from too early through perfect to early: find the two edges.
+    auto edge = [&](double lo, double hi, int below) {  // outcome(lo) == below != outcome(hi)
+        while (hi - lo > 1e-5) {
+            const double mid = (lo + hi) / 2;
+            (outcome(mid) == below ? lo : hi) = mid;
+        }
+        return (lo + hi) / 2;
+    };
+    const double last = static_cast<double>(touch - swing.perfect) - 1e-4;  // perfect when any is
+    if (outcome(last) != 1) return none;
+    const double first = static_cast<double>(touch) - 2;
+    if (outcome(first) != -1) return none;
+    Window w;
+    w.from = static_cast<float>(edge(first, last, -1));
+    w.to = static_cast<float>(edge(last, static_cast<double>(touch), 1));
+    return w;
+}
+
+double ScriptedBatsman::TapAt(int shot, double now) {
+    const std::size_t k = shot >= 0 && shot < 7 ? static_cast<std::size_t>(shot) : 0;
+    const Swing swing = SwingOf(*batsman_, shot);
+    switch (style_.mode) {
+        case Mode::Early:
+            return contactAt_ - static_cast<double>(EarlyLead(swing));
+        case Mode::Random:
+            return contactAt_ - static_cast<double>(error_);
+        case Mode::Perfect:
+        case Mode::Human:
+            break;
+    }
+    if (!haveWindow_[k] && Ball::_instance) {
+        // Worked out once a ball, from where it was when it was first seen.
+        if (now == plannedAt_) windows_[k] = PerfectWindow(*Ball::_instance, *batsman_, shot);
+        haveWindow_[k] = now == plannedAt_;
+    }
+    const Window& w = windows_[k];
+    // No perfect tap for this swing: as late as it would still meet the ball in its swing.
+    const double ideal = haveWindow_[k] && !w.empty()
+                             ? plannedAt_ + static_cast<double>(w.middle())
+                             : contactAt_ - static_cast<double>(swing.perfect + swing.length) / 2;
+    return ideal + static_cast<double>(error_);  // a late tap is positive
 }
 
 void ScriptedBatsman::Watch(Ball& ball) {
@@ -267,12 +364,22 @@ void ScriptedBatsman::Watch(Ball& ball) {
             return;
         }
         contactAt_ = now + static_cast<double>(toContact);
+        plannedAt_ = now;
+        for (int k = 1; k <= 6; ++k) {
+            haveWindow_[k] = false;
+            TapAt(k, now);  // the windows, from where the ball is now
+        }
     }
     // Timed for the swing the marker picks now, as a player watching it would; a tap lands
     // on the frame that starts nearest to it, as a finger's does.
-    const double tapAt =
-        contactAt_ - static_cast<double>(Lead(SwingOf(*batsman_, batsman_->getPlayerAnimationIndex())));
+    const int shot = batsman_->getPlayerAnimationIndex();
+    const double tapAt = TapAt(shot, now);
     if (now + static_cast<double>(engine::Time::frameTime()) / 2 < tapAt) return;
+    if (shot >= 1 && shot <= 6 && haveWindow_[shot] && !windows_[shot].empty()) {
+        const auto speed = static_cast<std::size_t>(std::clamp(speedId_, 0, 2));
+        tally_.windowSum[speed] += static_cast<double>(windows_[shot].width());
+        ++tally_.windows[speed];
+    }
     // Taps go the way a finger's do: through the full-screen tap element.
     if (input_)
         input_->OnPointerClick();

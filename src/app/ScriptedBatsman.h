@@ -41,6 +41,10 @@ public:
         int ones = 0, twos = 0, threes = 0, fours = 0, sixes = 0;
         int perfect = 0, early = 0;
         const char* ended = nullptr;  // "bowled", "caught" or null while not out
+        // The perfect window of each swing played (perfect and human styles), by ball speed
+        // (Slow, Medium, Fast): the sum in seconds and the count.
+        double windowSum[3] = {0, 0, 0};
+        int windows[3] = {0, 0, 0};
         long frames = 0;
     };
 
@@ -83,10 +87,21 @@ public:
         float length = 0, perfect = 0;
     };
     static Swing SwingOf(const Velloran::Bastrow::PlayerController& batsman, int shot);
-    // Seconds before the ball meets the bat at which a tap is in the middle of the perfect
-    // window, and in the middle of the early-shot one.
-    static float PerfectLead(const Swing& s) { return (s.length + s.perfect) / 2; }
+    // Seconds before the ball meets the bat at rest at which a tap is in the middle of the
+    // early-shot window (the bat meets it before the perfect moment).
     static float EarlyLead(const Swing& s) { return s.perfect / 2; }
+    // The taps that make the swing for a "Shot" value meet the ball perfectly: from and to, in
+    // seconds from the end of the last frame, worked out as the batsman judges contact (the
+    // first moment the ball, followed along its path, touches the bat as the swing poses it).
+    // Empty (to < from) when no tap does.
+    struct Window {
+        float from = 0, to = -1;
+        bool empty() const { return to < from; }
+        float width() const { return empty() ? 0 : to - from; }
+        float middle() const { return (from + to) / 2; }
+    };
+    static Window PerfectWindow(const Velloran::Bastrow::Ball& ball,
+                                const Velloran::Bastrow::PlayerController& batsman, int shot);
 
 private:
     void PickBatsman();
@@ -96,8 +111,8 @@ private:
     // This ball's timing: how far from the ideal moment the tap comes (seconds, later is
     // positive), or for the random style the lead itself; NaN for no tap.
     float ChooseError();
-    // Seconds before contact at which to tap with the swing the marker now picks.
-    float Lead(const Swing& swing) const;
+    // When to tap (scaled time) with the swing for the shot; caches its perfect window.
+    double TapAt(int shot, double now);
 
     Style style_;
     std::mt19937 rng_;
@@ -115,7 +130,10 @@ private:
     bool inDelivery_ = false;
     bool planned_ = false;
     bool tapped_ = false;
-    double contactAt_ = 0;  // scaled time at which the ball will meet the bat
+    double contactAt_ = 0;  // scaled time at which the ball will meet the bat at rest
+    double plannedAt_ = 0;  // when the windows were worked out
+    Window windows_[7];     // by "Shot" value, from plannedAt_, once worked out
+    bool haveWindow_[7] = {};
     float error_ = 0;
     int shot_ = -1;  // -1 none, 0 early, 1 perfect
     float hitAngle_ = 0;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "HeadlessGameFixture.h"
 #include "app/GameContent.h"
 #include "app/ScriptedBatsman.h"
 #include "engine/Application.h"
@@ -30,29 +31,13 @@
 #include "match/DataManager.h"
 #include "match/GameManager.h"
 #include "match/TapHint.h"
-#include "support/EngineFixture.h"
 
 namespace {
 
 using app::ScriptedBatsman;
 
-class InningsTest : public testsupport::EngineFixture {
+class InningsTest : public testsupport::HeadlessGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        dir_ = std::filesystem::temp_directory_path() / ("bastrow-innings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        ASSERT_TRUE(engine::Settings::Open(dir_));
-        engine::AudioBackend::Install(nullptr);
-        app::RegisterGameContent();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::Settings::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
     struct Innings {
         ScriptedBatsman::Tally tally;
         std::string json;
@@ -84,7 +69,6 @@ protected:
         for (char c : text) n += c == '\n';
         return n;
     }
-    std::filesystem::path dir_;
 };
 
 TEST_F(InningsTest, PerfectShotsAreNeverOutAndEveryRunIsTallied) {

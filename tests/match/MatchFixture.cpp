@@ -229,12 +229,36 @@ vb::AudioManager* MatchFixture::AddAudioManager() {
     return am;
 }
 
-vb::PlayerController* MatchFixture::AddBatsman(const std::string& name, float markerSpeed) {
+vb::PlayerController* MatchFixture::AddBatsman(const std::string& name, float markerSpeed, float reach) {
     SceneObject* g = Object(name, {0, -0.5f, 0});
     g->SetLayer(9);
     g->AddComponent<engine::SpriteRenderer>();
     Box(g, {1, 0.4f});
-    Animated(g, "BatsmanA");
+    // The game's swings, with the bat's shape made for this trigger instead of the scene's.
+    auto controller = std::make_shared<engine::AnimatorController>(*engine::AnimationFile::Load("BatsmanA"));
+    using P = engine::AnimatedProperty;
+    for (auto& layer : controller->layers)
+        for (auto& state : layer.states) {
+            if (!state.clip) continue;
+            auto clip = std::make_shared<engine::AnimationClip>(*state.clip);
+            std::erase_if(clip->curves, [](const engine::AnimationCurve& c) {
+                return c.property == P::ColliderOffsetX || c.property == P::ColliderOffsetY ||
+                       c.property == P::ColliderSizeX || c.property == P::ColliderSizeY;
+            });
+            for (const auto& e : clip->events)
+                if (reach > 0 && e.functionName == "ToggleShot") {
+                    engine::AnimationCurve offset, height;
+                    offset.property = P::ColliderOffsetY;
+                    height.property = P::ColliderSizeY;
+                    offset.constant = height.constant = true;
+                    offset.keys = {{0, 0}, {e.time, reach / 2}};
+                    height.keys = {{0, 0.4f}, {e.time, 0.4f + reach}};
+                    clip->curves.push_back(offset);
+                    clip->curves.push_back(height);
+                }
+            state.clip = std::move(clip);
+        }
+    g->AddComponent<engine::Animator>()->SetController(std::move(controller));
     SceneObject* marker = Object("Marker", {0.5f, -0.2f, 0}, g);
     SceneObject* splat = Object("Splat", {0, -0.5f, 0});
     splat->AddComponent<engine::SpriteRenderer>();

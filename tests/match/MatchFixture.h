@@ -58,8 +58,11 @@ protected:
                                     const std::vector<engine::SceneObject*>& keepers = {});
     vb::DataManager* AddDataManager();
     vb::AudioManager* AddAudioManager();
-    // A batsman with the real animator and a trigger around (0, -0.5).
-    vb::PlayerController* AddBatsman(const std::string& name = "Batsman", float markerSpeed = 36);
+    // The game's swings on a batsman whose trigger (1 x 0.4 at (0, -0.5)) stays put; with reach
+    // > 0, from each swing's perfect moment to its end the trigger's top comes that much
+    // further up the pitch.
+    vb::PlayerController* AddBatsman(const std::string& name = "Batsman", float markerSpeed = 36,
+                                     float reach = 0);
     // A ScoreObject zone with a pop-up; its trigger covers the box around centre.
     vb::ScoreObject* AddZone(const std::string& name, int objectType, engine::Vector2 centre,
                              engine::Vector2 size, int earlyPoints = 0, int perfectPoints = 0,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "MatchFixture.h"
 #include "engine/SceneObject.h"
@@ -16,14 +18,14 @@ namespace {
 
 class PlayerControllerTest : public MatchFixture {
 protected:
-    void Make(float markerSpeed, float markerAngle = 0) {
+    void Make(float markerSpeed, float markerAngle = 0, float reach = 0) {
         Build([&] {
             cam_ = AddCamera();
             ball_ = AddBall();
             cam_->ball = ball_;
             AddGameManager();
             AddAudioManager();
-            batsman_ = AddBatsman("Batsman", markerSpeed);
+            batsman_ = AddBatsman("Batsman", markerSpeed, reach);
             batsman_->angleMarket->transform().SetLocalEulerAngles({0, 0, markerAngle});
         });
         shots_.clear();
@@ -35,6 +37,21 @@ protected:
     }
     std::string_view State() const { return batsman_->animator->GetCurrentAnimatorStateInfo(0).name; }
 
+public:
+    // One delivery per tap frame from the release: '-' not played, 'P' perfect, 'e' early.
+    std::string Row(float reach, float afterPitch) {
+        std::string row;
+        for (int tap = 10; tap <= 45; ++tap) {
+            ResetEngine();
+            Make(0, 10, reach);
+            for (auto& s : ball_->ballSpeed) s.speed[2] = afterPitch;
+            Deliver(static_cast<float>(tap) / 60);
+            row += shots_.empty() ? '-' : shots_[0] == vb::ShotState::PerfectShot ? 'P' : 'e';
+        }
+        return row;
+    }
+
+protected:
     // Releases the ball and taps tapAfter seconds later (negative: no tap); runs 1.5 s.
     void Deliver(float tapAfter) {
         ball_->OnBowl();
@@ -179,6 +196,63 @@ TEST_F(PlayerControllerTest, ThePerfectWindowDoesNotMoveWithThePhaseOfThePhysics
     EXPECT_LT(first.find('P'), first.find('e')) << first;
     for (int phase = 1; phase < 6; ++phase)  // the six frames of a step cycle
         EXPECT_EQ(outcomes(phase), first) << "phase " << phase;
+}
+
+// Tap by tap (one per frame after the release), what a ball coming off the pitch at the given
+// speed earns: '-' not played, 'P' perfect, 'e' early.
+std::string OutcomeRow(PlayerControllerTest& t, float reach, float afterPitch);
+
+// A bat that reaches further up the pitch from the perfect moment meets a ball there at once:
+// the tap is perfect although the ball would reach the bat at rest before the perfect moment.
+TEST_F(PlayerControllerTest, TheBatsReachMeetsTheBallAtThePerfectMoment) {
+    // The ball pitches at 0.5 s and comes on at 2 units/s: it touches the bat at rest (top at
+    // -0.3) at 0.6 s and the reach (0.16 further up) at 0.52 s. A tap at 0.45 s reaches its
+    // perfect moment (1/7 s in) at 0.593 s: the reach meets the ball there, the bat at rest at
+    // 0.6 s; both after the perfect moment.
+    for (float reach : {0.0f, 0.16f}) {
+        ResetEngine();
+        Make(0, 10, reach);
+        Deliver(0.45f);
+        ASSERT_EQ(shots_.size(), 1u) << reach;
+        EXPECT_EQ(shots_[0], vb::ShotState::PerfectShot) << reach;
+    }
+    // Earlier taps: the swing is over before the ball reaches the bat at rest, but its reach
+    // met the ball after the perfect moment. A tap perfect without the reach is perfect with it.
+    int reachOnly = 0;
+    for (int tap = 18; tap <= 36; ++tap) {
+        ResetEngine();
+        Make(0, 10, 0);
+        Deliver(static_cast<float>(tap) / 60);
+        const bool still = !shots_.empty() && shots_[0] == vb::ShotState::PerfectShot;
+        ResetEngine();
+        Make(0, 10, 0.16f);
+        Deliver(static_cast<float>(tap) / 60);
+        const bool reaching = !shots_.empty() && shots_[0] == vb::ShotState::PerfectShot;
+        EXPECT_TRUE(reaching || !still) << "tap frame " << tap << ": perfect without the reach only";
+        reachOnly += reaching && !still;
+    }
+    EXPECT_GE(reachOnly, 3);  // 0.08 s through the reach at 2 units/s: about five frames
+}
+
+// With a bat that stays put, the window is the swing's (length - perfect moment) whatever the
+// ball; with a reach, the ball's time through it adds to the window, less the faster it comes.
+TEST_F(PlayerControllerTest, WithAReachThePerfectWindowNarrowsWithTheBallsSpeed) {
+    auto perfectTaps = [&](float reach, float afterPitch) {
+        const std::string row = OutcomeRow(*this, reach, afterPitch);
+        EXPECT_LT(row.find('P'), row.find('e')) << row;
+        return static_cast<int>(std::count(row.begin(), row.end(), 'P'));
+    };
+    const int stillSlow = perfectTaps(0, 2), stillFast = perfectTaps(0, 4);
+    EXPECT_NEAR(stillSlow, stillFast, 1);
+    const int slow = perfectTaps(0.16f, 2), fast = perfectTaps(0.16f, 4);
+    // 0.08 s through the reach at 2 units/s, 0.04 s at 4: about five frames and two more taps.
+    EXPECT_GE(slow, stillSlow + 4);
+    EXPECT_GE(fast, stillFast + 1);
+    EXPECT_GE(slow, fast + 2);
+}
+
+std::string OutcomeRow(PlayerControllerTest& t, float reach, float afterPitch) {
+    return t.Row(reach, afterPitch);
 }
 
 TEST_F(PlayerControllerTest, ContactAfterThePerfectMomentIsAPerfectShot) {

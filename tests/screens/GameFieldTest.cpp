@@ -11,6 +11,8 @@
 #include "engine/Assets.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/ContactTime.h"
 #include "engine/scene/SceneFile.h"
@@ -61,19 +63,34 @@ protected:
         ball_ = vb::Ball::_instance;
     }
 
-    // Where each path first touches the bat.
+    // The bat at rest, and as every swing has it from its perfect moment (reaching up the pitch).
+    std::vector<engine::Rect> Bats() const {
+        std::vector<engine::Rect> out{batsman_->BatBox()};
+        const auto* animator = batsman_->Get<engine::Animator>();
+        if (!animator || !animator->controller()) return out;
+        for (const auto& state : animator->controller()->layers[0].states)
+            if (state.clip)
+                for (const auto& e : state.clip->events)
+                    if (e.functionName == "ToggleShot")
+                        out.push_back(batsman_->BatBoxAt(state.clip.get(), e.time));
+        return out;
+    }
+
+    // Where each path first touches the bat at rest and where it first meets the swing's reach.
     std::vector<engine::Vector2> ContactPoints() const {
         std::vector<engine::Vector2> out;
-        const engine::Rect bat = batsman_->BatBox();
-        for (const auto& t : ball_->ballType) {
-            for (int i = 0; i <= 1000; ++i) {
-                engine::Vector3 p = engine::Vector3::Lerp(t.path[1], t.path[2], static_cast<float>(i) / 1000);
-                if (engine::ContactTime::CircleTouchesBox({p.x, p.y}, ball_->Radius(), bat)) {
-                    out.push_back({p.x, p.y});
-                    break;
+        const std::vector<engine::Rect> bats = Bats();
+        for (const engine::Rect& bat : {bats.front(), bats.back()})
+            for (const auto& t : ball_->ballType) {
+                for (int i = 0; i <= 1000; ++i) {
+                    engine::Vector3 p =
+                        engine::Vector3::Lerp(t.path[1], t.path[2], static_cast<float>(i) / 1000);
+                    if (engine::ContactTime::CircleTouchesBox({p.x, p.y}, ball_->Radius(), bat)) {
+                        out.push_back({p.x, p.y});
+                        break;
+                    }
                 }
             }
-        }
         return out;
     }
 
@@ -117,7 +134,7 @@ TEST_F(GameFieldTest, EveryPartOfTheFieldIsInPlayAndEveryScoringZoneTakesItsShar
     float total = 0;
     for (float w : weights) total += w;
     const std::vector<engine::Vector2> contacts = ContactPoints();
-    ASSERT_EQ(contacts.size(), ball_->ballType.size());
+    ASSERT_EQ(contacts.size(), 2 * ball_->ballType.size());
     for (engine::Vector2 c : contacts) {
         std::map<int, float> perfectShare;
         std::map<int, bool> reached;
@@ -140,6 +157,31 @@ TEST_F(GameFieldTest, EveryPartOfTheFieldIsInPlayAndEveryScoringZoneTakesItsShar
             }
         }
     }
+}
+
+// Every swing keeps the bat at rest until its perfect moment and then reaches further up the
+// pitch; every path pitches before the reach (the contact is worked back along the leg after
+// the pitch) and crosses the reach's forward part before it reaches the bat at rest.
+TEST_F(GameFieldTest, EverySwingReachesUpThePitchFromItsPerfectMoment) {
+    const auto* animator = batsman_->Get<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const engine::Rect rest = batsman_->BatBox();
+    int swings = 0;
+    for (const auto& state : animator->controller()->layers[0].states) {
+        if (!state.clip || state.clip->events.empty()) continue;
+        const float perfect = state.clip->events.front().time;
+        const engine::Rect before = batsman_->BatBoxAt(state.clip.get(), perfect * 0.99f);
+        const engine::Rect reach = batsman_->BatBoxAt(state.clip.get(), perfect);
+        EXPECT_NEAR(before.y + before.height, rest.y + rest.height, 1e-4) << state.name;
+        EXPECT_NEAR(reach.y, rest.y, 1e-4) << state.name;
+        EXPECT_GT(reach.y + reach.height, rest.y + rest.height + 0.1f) << state.name;
+        for (const auto& t : ball_->ballType) {
+            EXPECT_FALSE(engine::ContactTime::CircleTouchesBox({t.path[1].x, t.path[1].y}, 0.12f, reach))
+                << t.type << " pitches inside the reach of " << state.name;
+        }
+        ++swings;
+    }
+    EXPECT_EQ(swings, 6);
 }
 
 }  // namespace

@@ -50,20 +50,20 @@ const Zone* FirstHit(const FieldPlan& plan, P2 c, float degrees, bool perfect) {
     return nullptr;
 }
 
-// Where each path first touches the bat's trigger.
+// Where each path first touches the bat's reach (a perfect contact), then its trigger at rest
+// (a late one), and deeper in, where a late swing meets it.
 std::vector<P2> ContactPoints(const FieldPlan& plan) {
     std::vector<P2> out;
-    for (const DeliveryPath& path : plan.paths) {
-        for (float t = 0; t <= 1; t += 0.01f) {
-            P2 p = Lerp(path.pitch, path.end, t);
-            if (plan.bat.TouchesCircle(p, plan.restRadius)) {
-                out.push_back(p);
-                // and deeper in, where a late swing meets it
-                out.push_back(Lerp(p, path.end, 0.3f));
-                break;
+    for (const DeliveryPath& path : plan.paths)
+        for (const Box* bat : {&plan.reach, &plan.bat})
+            for (float t = 0; t <= 1; t += 0.01f) {
+                P2 p = Lerp(path.pitch, path.end, t);
+                if (bat->TouchesCircle(p, plan.restRadius)) {
+                    out.push_back(p);
+                    if (bat == &plan.bat) out.push_back(Lerp(p, path.end, 0.3f));
+                    break;
+                }
             }
-        }
-    }
     return out;
 }
 
@@ -167,7 +167,15 @@ std::vector<std::string> CheckField(const FieldPlan& plan) {
             for (float s = 0; s <= len; s += 0.01f) {
                 P2 p = Lerp(legs[leg], legs[leg + 1], s / len);
                 float r = leg == 0 ? plan.peakRadius : plan.restRadius;
-                if (plan.bat.TouchesCircle(p, r)) metBat = true;
+                if (plan.reach.TouchesCircle(p, r) || plan.bat.TouchesCircle(p, r)) {
+                    // The contact is worked back along the leg the ball is on: it must be the second.
+                    if (leg == 0) {
+                        problem(path.name + ": the ball can meet the bat before it pitches");
+                        s = len;
+                        break;
+                    }
+                    metBat = true;
+                }
                 for (const Zone& z : plan.zones) {
                     if (!z.box.TouchesCircle(p, r)) continue;
                     if (&z == stumps && metBat) continue;
@@ -224,16 +232,26 @@ std::vector<ZoneShare> Shares(const FieldPlan& plan) {
     std::vector<ZoneShare> out;
     for (const Zone& z : plan.zones) out.push_back({z.label, z.kind, 0, 0});
     std::vector<P2> contacts = ContactPoints(plan);
-    if (contacts.empty()) return out;
+    if (plan.paths.empty() || contacts.size() != 3 * plan.paths.size()) return out;
+    for (ZoneShare& s : out) s.perfect = s.early = 1;
     constexpr int kSteps = 1440;
     const float each = 1.0f / kSteps;
-    for (int step = 0; step < kSteps; ++step) {
-        float a = static_cast<float>(step) * 360.0f / kSteps;
-        for (bool perfect : {false, true}) {
-            const Zone* z = FirstHit(plan, contacts[0], a, perfect);
-            if (!z) continue;
-            ZoneShare& s = out[static_cast<std::size_t>(z - plan.zones.data())];
-            (perfect ? s.perfect : s.early) += each;
+    // From where each path first meets the bat's reach; a zone's share is its least over them.
+    for (std::size_t path = 0; path < plan.paths.size(); ++path) {
+        std::vector<ZoneShare> here;
+        for (const Zone& z : plan.zones) here.push_back({z.label, z.kind, 0, 0});
+        for (int step = 0; step < kSteps; ++step) {
+            float a = static_cast<float>(step) * 360.0f / kSteps;
+            for (bool perfect : {false, true}) {
+                const Zone* z = FirstHit(plan, contacts[path * 3], a, perfect);
+                if (!z) continue;
+                ZoneShare& s = here[static_cast<std::size_t>(z - plan.zones.data())];
+                (perfect ? s.perfect : s.early) += each;
+            }
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i].perfect = std::min(out[i].perfect, here[i].perfect);
+            out[i].early = std::min(out[i].early, here[i].early);
         }
     }
     return out;
@@ -242,7 +260,8 @@ std::vector<ZoneShare> Shares(const FieldPlan& plan) {
 std::string OutcomeTable(const FieldPlan& plan) {
     std::vector<P2> contacts = ContactPoints(plan);
     if (contacts.empty()) return "no contact points\n";
-    P2 c = contacts[0];
+    // From where the straight path (the middle one) first meets the reach.
+    P2 c = contacts[contacts.size() == 3 * plan.paths.size() ? 3 * (plan.paths.size() / 2) : 0];
     std::string out;
     char buf[200];
     std::snprintf(buf, sizeof buf, "from (%.2f, %.2f): marker angle -> early / perfect\n",

@@ -55,7 +55,8 @@ struct FieldPlan {
     float peakRadius = 0.12f;  // at release
     float physicsStep = 0.02f;
     float fastestBall = 6.0f;  // world units per second, delivered or struck
-    Box bat;                   // the batsman's trigger
+    Box bat;                   // the batsman's trigger at rest, and in a swing before its perfect moment
+    Box reach;                 // the trigger from a swing's perfect moment to its end: further up the pitch
     std::vector<DeliveryPath> paths;
     std::vector<Zone> zones;
 
@@ -63,15 +64,17 @@ struct FieldPlan {
 };
 
 // Everything that would make a delivery misbehave: a path that misses the bat or ends
-// outside the stumps, a zone on a path, two zones one physics step apart (a ball reset
-// twice in one arrival), a direction of flight that reaches the rope. Empty when sound.
+// outside the stumps, a ball that could meet the bat before it pitches, a zone on a path, two zones one
+// physics step apart (a ball reset twice in one arrival), a direction of flight that reaches the rope. Empty
+// when sound.
 std::vector<std::string> CheckField(const FieldPlan& plan);
 
 // What a struck ball meets first, direction by direction, for early and perfect shots.
 std::string OutcomeTable(const FieldPlan& plan);
 
 // The share of hit directions (the marker sweeps every direction alike) in which a struck ball
-// first meets each zone, for perfect and for early shots, from the first contact point.
+// first meets each zone, for perfect and for early shots: the least over the points where the
+// paths first meet the bat's reach.
 struct ZoneShare {
     std::string label;
     ZoneKind kind = ZoneKind::Score;

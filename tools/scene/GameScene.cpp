@@ -35,6 +35,9 @@ constexpr int kFontBold = 1;
 constexpr float kMarkerSpeed = 72;  // degrees per second
 constexpr float kMarkerStartAngle = 0;
 constexpr float kHitBallSpeed = 6;
+// How much further up the pitch the bat reaches from a swing's perfect moment: the ball's time
+// through it is part of the perfect window (about 69, 53 and 41 ms for slow, medium and fast).
+constexpr float kReach = 0.18f;
 
 void Layered(SceneBuilder& s, int id, int layer) {
     s.SetLayer(id, layer);
@@ -237,15 +240,21 @@ bool MakeGamePlan(const std::map<std::string, Placement>& layout, GamePlan& plan
     f.peakRadius = 0.12f;
     f.fastestBall = kHitBallSpeed;
 
-    // The bat's reach: the ball meets it between the pitch and the stumps.
-    f.bat = Box::Centered(atBat.x, atBat.y + 0.04f, 0.7f, 0.36f);
+    // The bat: at rest it covers the ball's line in front of the pads; from a swing's perfect
+    // moment it reaches kReach further up the pitch. The ball meets it between the pitch and
+    // the stumps.
+    const float batBottom = atBat.y - 0.14f, reachTop = atBat.y + 0.32f;
+    f.reach = {atBat.x - 0.35f, batBottom, atBat.x + 0.35f, reachTop};
+    f.bat = {atBat.x - 0.35f, batBottom, atBat.x + 0.35f, reachTop - kReach};
     const float stumpsY = atBat.y - 0.31f;
     const Box stumps = Box::Centered(atBat.x, stumpsY, 0.6f, 0.16f);
-    // Three lines: turning in from leg, straight, turning in from off. Each ends inside the
-    // stumps' trigger.
-    f.paths = {{"Spin1", {pitch.x - 0.09f, pitch.y + 0.05f}, {atBat.x + 0.08f, stumpsY}},
+    // Three lines, each ending inside the stumps' trigger: the straight one on a good length;
+    // Spin1 a little shorter, wide of leg, turning across into the stumps; Spin2 short, wide of
+    // off, turning back. The ball comes on slower off the pitch, so the shorter it pitches the
+    // later it reaches the bat: straight first, then Spin1, then Spin2.
+    f.paths = {{"Spin1", {pitch.x - 0.27f, pitch.y + 0.45f}, {atBat.x + 0.16f, stumpsY}},
                {"Normal", {pitch.x, pitch.y}, {atBat.x, stumpsY}},
-               {"Spin2", {pitch.x + 0.1f, pitch.y + 0.06f}, {atBat.x - 0.09f, stumpsY}}};
+               {"Spin2", {pitch.x + 0.32f, pitch.y + 1.15f}, {atBat.x - 0.1f, stumpsY}}};
 
     auto zone = [&](const std::string& label, ZoneKind kind, Box box, int early = 0, int perfect = 0) {
         f.zones.push_back({label, kind, box, early, perfect, {box.cx(), box.cy()}});
@@ -321,6 +330,16 @@ bool MakeGamePlan(const std::map<std::string, Placement>& layout, GamePlan& plan
     zone("Rope Bottom", ZoneKind::Rope, {-18, -7.4f, 18, -6.9f});
     zone("Rope Off", ZoneKind::Rope, {15, -6.6f, 15.5f, 4.1f});
     zone("Rope Leg", ZoneKind::Rope, {-15.5f, -6.6f, -15, 4.1f});
+
+    // The batsmen's trigger in their own units (the scene places them at the layout's spot).
+    const Placement& batsman = At(layout, "Player");
+    auto local = [&](const Box& b, P2& offset, P2& size) {
+        const float k = batsman.scale;
+        offset = {(b.cx() - batsman.x) / k, (b.cy() - batsman.y) / k};
+        size = {b.width() / k, b.height() / k};
+    };
+    local(f.bat, plan.bat.restOffset, plan.bat.restSize);
+    local(f.reach, plan.bat.reachOffset, plan.bat.reachSize);
 
     // The bowler runs in from further up the pitch to the manifest's delivery stride.
     const Placement& bowler = At(layout, "Bowler");

@@ -24,6 +24,7 @@ std::map<std::string, Placement> ReadLayout(const std::string& spritesJson, std:
 struct GamePlan {
     FieldPlan field;
     BowlerRun bowler;
+    BatReach bat;  // the batsmen's trigger through a swing, in their own units
     std::map<std::string, Placement> layout;
     std::vector<std::string> sfx;  // clip names by PLAYSFX value
     std::string music;

@@ -118,20 +118,42 @@ ojson BowlerController(const BowlerRun& b) {
         "Idle");
 }
 
-ojson BatsmanController(const std::string& kit) {
+// The bat's trigger: its rest shape from `at`, its reach from `reach` on (held, not blended).
+ojson BatCurves(const BatReach& b, float reach) {
+    ojson curves = ojson::array();
+    const struct {
+        const char* property;
+        float rest, out;
+    } parts[] = {{"collider.offset.x", b.restOffset.x, b.reachOffset.x},
+                 {"collider.offset.y", b.restOffset.y, b.reachOffset.y},
+                 {"collider.size.x", b.restSize.x, b.reachSize.x},
+                 {"collider.size.y", b.restSize.y, b.reachSize.y}};
+    for (const auto& p : parts) {
+        ojson c =
+            Curve("", p.property, reach < 0 ? Keys({{0, p.rest}}) : Keys({{0, p.rest}, {reach, p.out}}));
+        c["constant"] = true;
+        curves.push_back(std::move(c));
+    }
+    return curves;
+}
+
+ojson BatsmanController(const std::string& kit, const BatReach& bat) {
     static const char* const shots[6] = {"shot1_cut",      "shot2_sweep", "shot3_lofted",
                                          "shot4_straight", "shot5_pull",  "shot6_cover"};
     ojson clips = ojson::object();
-    clips["Idle"] = Clip(4.0f / 6.0f, ojson::array({SpriteFrames("batsman_" + kit + "_idle_", 4, 6.0f)}));
+    ojson idle = ojson::array({SpriteFrames("batsman_" + kit + "_idle_", 4, 6.0f)});
+    for (auto& c : BatCurves(bat, -1)) idle.push_back(std::move(c));
+    clips["Idle"] = Clip(4.0f / 6.0f, std::move(idle));
     ojson states = ojson::array({State("Player-Idle", "Idle", true)});
     ojson any = ojson::array();
     for (int i = 0; i < 6; ++i) {
         std::string clip = std::string("Shot") + std::to_string(i + 1);
         const float length = kSwingPerfect + kSwingWindow[i];
         const float fps = static_cast<float>(kSwingFrames) / length;
-        clips[clip] = Clip(
-            length, ojson::array({SpriteFrames("batsman_" + kit + "_" + shots[i] + "_", kSwingFrames, fps)}),
-            ojson::array({Event(kSwingPerfect, "ToggleShot")}));
+        ojson curves =
+            ojson::array({SpriteFrames("batsman_" + kit + "_" + shots[i] + "_", kSwingFrames, fps)});
+        for (auto& c : BatCurves(bat, kSwingPerfect)) curves.push_back(std::move(c));
+        clips[clip] = Clip(length, std::move(curves), ojson::array({Event(kSwingPerfect, "ToggleShot")}));
         std::string name = "Shot " + std::to_string(i + 1);
         ojson s = State(name, clip, false);
         // The request is used up as the swing starts; the next tap asks again.
@@ -204,11 +226,11 @@ ojson CountDownController() {
 
 }  // namespace
 
-std::vector<std::pair<std::string, ojson>> MatchAnimations(const BowlerRun& bowler) {
+std::vector<std::pair<std::string, ojson>> MatchAnimations(const BowlerRun& bowler, const BatReach& bat) {
     std::vector<std::pair<std::string, ojson>> out;
     out.emplace_back("Bowler", BowlerController(bowler));
-    out.emplace_back("BatsmanA", BatsmanController("a"));
-    out.emplace_back("BatsmanB", BatsmanController("b"));
+    out.emplace_back("BatsmanA", BatsmanController("a", bat));
+    out.emplace_back("BatsmanB", BatsmanController("b", bat));
     out.emplace_back("Fielder", HitController(ojson::array({SpriteKeys({{0.0f, "fielder_a_0"}})}),
                                               ojson::array({SpriteKeys({{0.0f, "fielder_a_1"}})}), 2.0f));
     out.emplace_back("Keeper", HitController(ojson::array({SpriteKeys({{0.0f, "keeper_a_0"}})}),

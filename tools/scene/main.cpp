@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
                      (root / "scenes" / "Start.json").string().c_str());
         return 1;
     }
-    auto controllers = scenetool::MatchAnimations(plan.bowler);
+    auto controllers = scenetool::MatchAnimations(plan.bowler, plan.bat);
     for (const auto& [name, json] : controllers) {
         auto path = root / "animations" / (name + ".json");
         if (!WriteJson(path, json)) {
