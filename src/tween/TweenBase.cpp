@@ -83,12 +83,6 @@ float TweenBase::AdvanceClockAtEdge() {
     return timer;
 }
 
-void TweenBase::RemapClock() const {
-    mapRun_ = RunBits();
-    mapRevision_ = myCurve.revision();
-    map_ = myCurve.MapClock(delay, duration, duration > 0 ? 1 / duration : 0);
-}
-
 void TweenBase::EndOfRun() {
     switch (myTweenType) {
         case playStyles::Single:

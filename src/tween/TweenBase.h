@@ -2,8 +2,6 @@
 // The common base of the tween components: the clock, the play state, the play style and
 // the completion signal. Subclasses own the animated value and apply it while
 // isPlaying and delayOver are both true.
-#include <bit>
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -51,13 +49,6 @@ public:
     float delay = 0;                    // scene setting
     float duration = kDefaultDuration;  // scene setting
 
-private:
-    // CurveFactor's clock map, and the delay and duration bits and curve revision it was made
-    // for (revision 0 is no curve's, so the first call makes it).
-    mutable std::uint64_t mapRun_ = 0;
-    mutable std::uint64_t mapRevision_ = 0;
-    mutable TweenCurve::ClockMap map_;
-
 public:
     void Serialize(engine::Archive& a) override;
 
@@ -84,14 +75,7 @@ public:
 
     // Interpolation factor in [0, 1] for clock t (this frame's timer): the curve at the moving
     // part's normalised time. A run with no moving part is all end.
-    float CurveFactor(float t) const {
-        // The clock map is kept while the run's numbers and the curve stay: remaking it every
-        // frame would hold up the value that waits for it. The bits are compared, which is an
-        // integer compare (and a NaN matches itself).
-        if (RunBits() != mapRun_ || myCurve.revision() != mapRevision_) [[unlikely]]
-            RemapClock();
-        return myCurve.Factor(t, delay, duration, map_);
-    }
+    float CurveFactor(float t) const { return myCurve.RunFactor(t, delay, duration); }
 
 protected:
     // The per-frame clock step; returns timer after it.
@@ -129,11 +113,6 @@ private:
     float AdvanceClockAtEdge();
     // What the play style does when the clock reaches totalTime.
     void EndOfRun();
-    std::uint64_t RunBits() const {
-        return std::uint64_t{std::bit_cast<std::uint32_t>(delay)} << 32 |
-               std::bit_cast<std::uint32_t>(duration);
-    }
-    void RemapClock() const;
 };
 
 }  // namespace Velloran::Bastrow

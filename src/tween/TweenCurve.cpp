@@ -54,6 +54,14 @@ float TweenCurve::EvaluateKeys(float time) const {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
+float TweenCurve::RunFactorRemapped(float clock, float start, float length) const {
+    if (!single_) return Factor(clock, start, length);
+    map_ = MapClock(start, length);
+    mappedRun_ = RunBits(start, length);
+    mappedInUnit_ = withinUnit_;
+    return Clamped(only_.Poly(Map(clock, map_)));
+}
+
 void TweenCurve::SetKeys(std::vector<Keyframe> keys) {
     keys_ = std::move(keys);
     KeysChanged();
@@ -96,11 +104,11 @@ void TweenCurve::KeysChanged() {
     auto earlier = [](const Keyframe& x, const Keyframe& y) { return x.time < y.time; };
     if (!std::is_sorted(keys_.begin(), keys_.end(), earlier))
         std::stable_sort(keys_.begin(), keys_.end(), earlier);
-    revision_ = ++lastRevision_;
     count_ = static_cast<int>(keys_.size());
     only_ = {};
     single_ = false;
     withinUnit_ = false;
+    mappedInUnit_ = false;
     if (count_ != 2 || !(keys_[1].time > keys_[0].time)) return;
     // The Hermite basis of the one segment, multiplied out.
     const Keyframe& a = keys_[0];

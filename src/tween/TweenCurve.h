@@ -34,39 +34,23 @@ public:
     // keys: that case is one cached cubic, read without leaving this object.
     float Evaluate(float time) const { return single_ ? only_.At(time) : EvaluateKeys(time); }
 
-    // How a run's clock maps onto the one segment's s: s = clock * scale + offset. A tween
-    // keeps it for as long as its run's numbers and the keys stay as they are.
-    struct ClockMap {
-        float scale = 0, offset = 0;
-    };
-    // The map for a run from start over length, given 1 / length (any value when length <= 0).
-    ClockMap MapClock(float start, float length, float inverseLength) const {
-        if (!(length > 0)) return {0, (1 - only_.t0) * only_.invSpan};
-        return {only_.invSpan * inverseLength, -(start * inverseLength + only_.t0) * only_.invSpan};
-    }
-
     // The interpolation factor of a run: the curve at x = (clock - start) / length, clamped to
     // [0, 1] (most curves never leave it, and then the clamp is skipped); x is 1 for a run of
     // no length. For the one-segment curve the run's numbers fold into one multiply-add on the
-    // clock, so that little waits for the clock itself.
+    // clock (its clock map), so that little waits for the clock itself.
     float Factor(float clock, float start, float length) const {
-        return Factor(clock, start, length, MapClock(start, length, length > 0 ? 1 / length : 0));
-    }
-    // The same with the run's clock map from a caller that keeps it, so that neither the
-    // division nor the map is on every frame's path.
-    float Factor(float clock, float start, float length, ClockMap map) const {
-        float v;
         if (single_) [[likely]]
-            v = only_.Poly(clock * map.scale + map.offset);
-        else
-            v = EvaluateKeys(length > 0 ? (clock - start) / length : 1.0f);
-        if (withinUnit_) [[likely]]
-            return v;
-        return v < 0 ? 0 : (v > 1 ? 1 : v);
+            return Clamped(only_.Poly(Map(clock, MapClock(start, length))));
+        return Clamped(EvaluateKeys(length > 0 ? (clock - start) / length : 1.0f));
     }
-
-    // Changes whenever the keys do; equal revisions mean equal keys.
-    std::uint64_t revision() const { return revision_; }
+    // The same for a caller that steps one run frame after frame: the clock map of the last
+    // start and length asked for is kept (compared as bits, so a NaN matches itself), so that
+    // neither the division nor the map is on every frame's path.
+    float RunFactor(float clock, float start, float length) const {
+        if (mappedInUnit_ && RunBits(start, length) == mappedRun_) [[likely]]
+            return only_.Poly(Map(clock, map_));
+        return RunFactorRemapped(clock, start, length);
+    }
 
     const std::vector<Keyframe>& keys() const { return keys_; }
     int length() const { return count_; }
@@ -95,10 +79,28 @@ private:
         }
     };
 
+    // s = clock * scale + offset on the one segment.
+    struct ClockMap {
+        float scale = 0, offset = 0;
+    };
+    ClockMap MapClock(float start, float length) const {
+        if (!(length > 0)) return {0, (1 - only_.t0) * only_.invSpan};
+        const float r = 1 / length;
+        return {only_.invSpan * r, -(start * r + only_.t0) * only_.invSpan};
+    }
+    static float Map(float clock, ClockMap map) { return clock * map.scale + map.offset; }
+    static std::uint64_t RunBits(float start, float length) {
+        return std::uint64_t{std::bit_cast<std::uint32_t>(start)} << 32 |
+               std::bit_cast<std::uint32_t>(length);
+    }
+    float Clamped(float v) const {
+        if (withinUnit_) [[likely]]
+            return v;
+        return v < 0 ? 0 : (v > 1 ? 1 : v);
+    }
+    float RunFactorRemapped(float clock, float start, float length) const;
     float EvaluateKeys(float time) const;
     void KeysChanged();
-
-    static inline std::uint64_t lastRevision_ = 0;
 
     // What a playing tween reads every frame comes last, next to the tween's own clock.
     std::vector<Keyframe> keys_;
@@ -107,7 +109,11 @@ private:
     // Two keys at different times: one segment, evaluated from only_.
     bool single_ = false;
     bool withinUnit_ = false;
-    std::uint64_t revision_ = 0;
+    // RunFactor's clock map is made (for mappedRun_'s start and length bits) and the curve is
+    // one segment within the unit: the whole of a frame's evaluation is the cubic.
+    mutable bool mappedInUnit_ = false;
+    mutable ClockMap map_;
+    mutable std::uint64_t mappedRun_ = 0;
 };
 
 }  // namespace Velloran::Bastrow

@@ -92,10 +92,18 @@ TEST(TweenCurveTest, ARunsFactorIsTheCurveAtItsNormalisedTimeClampedToTheUnit) {
         {{{0, 0, 0, 0}, {1, 1, 0, 0}}, 0, 0, 0, 1},
         {{{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0.25f, 0, 0}}, 3, 0, 0, 0.25f},
     };
+    // RunFactor keeps the clock map between calls; one curve asked in turn for every case's
+    // run (a new start and length each time, new keys each time) still gives Factor's value.
+    TweenCurve kept;
     for (const Case& c : cases) {
         TweenCurve curve(c.keys);
         EXPECT_NEAR(curve.Factor(c.clock, c.start, c.length), c.want, 1e-6f)
             << "clock " << c.clock << " keys " << c.keys.size();
+        EXPECT_EQ(curve.RunFactor(c.clock, c.start, c.length), curve.Factor(c.clock, c.start, c.length));
+        kept.SetKeys(c.keys);
+        EXPECT_EQ(kept.RunFactor(c.clock, c.start, c.length), curve.Factor(c.clock, c.start, c.length));
+        EXPECT_EQ(kept.RunFactor(c.clock, c.start + 0.25f, c.length),
+                  curve.Factor(c.clock, c.start + 0.25f, c.length));
     }
     // Unclamped, those curves do leave the unit.
     EXPECT_FLOAT_EQ(TweenCurve({{0, 0, 0, 4}, {1, 1, -4, 0}}).Evaluate(0.5f), 1.5f);
