@@ -182,21 +182,15 @@ TEST_F(InningsTest, TheShotTextNeverOverlapsTheRunsText) {
     EXPECT_GT(framesBoth, 300) << framesBoth;  // the two were on screen together often enough to tell
 }
 
-// The first ball's hint is read while the ball comes: it covers none of the players (their
-// whole pictures, padding included) in any frame it is shown.
-TEST_F(InningsTest, TheFirstBallsHintCoversNoPlayer) {
-    EngineFixture::ResetEngine();
-    ScriptedBatsman batsman({ScriptedBatsman::Mode::Human, 40}, 2);
-    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
-    batsman.Install();
-    int shown = 0;
-    auto covers = [&] {
-        auto* hint = engine::FindFirst<Velloran::Bastrow::TapHint>();
+// The first ball's hint is read while the ball comes, and the shot text as the ball is met:
+// neither covers any of the players (their whole pictures, padding included) then; the hint
+// in every frame it is shown, the shot text in the frame of each shot, over a few innings.
+TEST_F(InningsTest, TheHintAndTheShotTextCoverNoPlayer) {
+    int hints = 0, shots = 0;
+    auto covers = [&](engine::ui::Text& text, const char* what) {
         engine::Camera* cam = engine::Camera::main();
-        if (!hint || !hint->showing() || !hint->text || !cam) return;
-        ++shown;
-        const engine::Rect label =
-            hint->text->sceneObject().Get<engine::ui::RectTransform>()->ScreenRect(1280, 720);
+        if (!cam) return;
+        const engine::Rect label = text.sceneObject().Get<engine::ui::RectTransform>()->ScreenRect(1280, 720);
         const engine::Projection p = cam->GetProjection(1280, 720);
         for (auto* r : engine::FindAll<engine::SpriteRenderer>()) {
             const std::string& name = r->sceneObject().name();
@@ -214,17 +208,38 @@ TEST_F(InningsTest, TheFirstBallsHintCoversNoPlayer) {
                                        std::fabs(b.y - a.y)};
             const bool apart = picture.x + picture.width < label.x || label.x + label.width < picture.x ||
                                picture.y + picture.height < label.y || label.y + label.height < picture.y;
-            EXPECT_TRUE(apart) << "the hint at " << label.x << "," << label.y << " covers " << name << " at "
-                               << picture.x << "," << picture.y;
+            EXPECT_TRUE(apart) << what << " \"" << text.text() << "\" at " << label.x << "," << label.y
+                               << " covers " << name << " at " << picture.x << "," << picture.y;
         }
     };
-    engine::Application::RunUntil(
-        [&] {
-            covers();
-            return batsman.settledBalls() > 0 || ::testing::Test::HasFailure();
-        },
-        60L * 60);
-    EXPECT_GT(shown, 10) << "the hint was never shown";
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        EngineFixture::ResetEngine();
+        engine::Settings::DeleteKey(Velloran::Bastrow::TapHint::SEEN_KEY);
+        ScriptedBatsman batsman({ScriptedBatsman::Mode::Human, 60}, seed);
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
+        batsman.Install();
+        bool shotShown = false;
+        engine::Application::RunUntil(
+            [&] {
+                auto* hint = engine::FindFirst<Velloran::Bastrow::TapHint>();
+                if (hint && hint->showing() && hint->text) {
+                    ++hints;
+                    covers(*hint->text, "the hint");
+                }
+                auto* gm = Velloran::Bastrow::GameManager::_instance;
+                const bool shot =
+                    gm && gm->gratification && gm->gratification->sceneObject().IsActiveInScene();
+                if (shot && !shotShown && Velloran::Bastrow::GameManager::StartGame()) {
+                    ++shots;
+                    covers(*gm->gratification, "the shot text");
+                }
+                shotShown = shot;
+                return batsman.finished() || batsman.settledBalls() >= 12 || ::testing::Test::HasFailure();
+            },
+            60L * 60 * 20);
+    }
+    EXPECT_GT(hints, 30) << "the hint was never shown";
+    EXPECT_GE(shots, 10) << "too few shots to tell";
 }
 
 // The executable, headless, with extra flags: its stdout and exit status.

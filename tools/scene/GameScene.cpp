@@ -598,14 +598,14 @@ SceneBuilder BuildGameScene(const GamePlan& plan) {
                         Rect(Vec(0, 0), Vec(1, 1), Vec(0.5f, 0.5f), Vec(-130, 0), Vec(55, 0)));
     UiText(s, runs, "RUNS:0", 40, white);
 
-    // The shot text sits low on the screen: the runs pop up above the zones and
-    // the boundaries' texts ride above the middle, and the camera holds near the ball's zone.
-    int gratification =
-        UiObject(s, "Gratification", canvas,
-                 Rect(Vec(0.5f, 0), Vec(0.5f, 0), Vec(0.5f, 0.5f), Vec(900, 100), Vec(0, 112)));
+    // The shot text sits low in the left corner: the runs pop up above the zones and the
+    // boundaries' texts ride above the middle, the camera holds near the ball's zone, and at
+    // the moment of the shot that corner is open grass, clear of the batsman and the keeper.
+    int gratification = UiObject(s, "Gratification", canvas,
+                                 Rect(Vec(0, 0), Vec(0, 0), Vec(0, 0), Vec(400, 90), Vec(24, 40)));
     // Deep blue reads over the grass and the pitch alike.
     const ojson ink = Rgba(0.06f, 0.13f, 0.36f);
-    UiText(s, gratification, "PERFECT SHOT!", 68, ink);
+    UiText(s, gratification, "PERFECT SHOT!", 46, ink);
     {
         auto& t = s.Component(gratification, "TweenAlpha");
         t["MyTweenName"] = "FadeGratification";
