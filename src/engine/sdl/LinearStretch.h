@@ -11,8 +11,10 @@ namespace engine::sdl {
 
 // source: the image's pixels to scale; target: where all of them land (it may reach past the
 // output); part: the pixels of target to make, written into out, whose pixel (0, 0) is at
-// outOrigin. image and out are 32-bit surfaces of one format.
+// outOrigin. image and out are 32-bit surfaces of one format. portable: never the processor's
+// wider vector unit (AVX2), which is otherwise used where there is one; both give the same pixels.
 void StretchLinear(const SDL_Surface* image, const PixelRect& source, const PixelRect& target,
-                   const PixelRect& part, SDL_Surface* out, int outOriginX, int outOriginY);
+                   const PixelRect& part, SDL_Surface* out, int outOriginX, int outOriginY,
+                   bool portable = false);
 
 }  // namespace engine::sdl

@@ -1,4 +1,5 @@
-// Our bilinear scaling against SDL's own linear stretch, and made in pieces against made whole.
+// Our bilinear scaling against SDL's own linear stretch, with and without the wide vector unit,
+// and made in pieces against made whole.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,12 @@ TEST(LinearStretchTest, SamplesAsSdlsLinearStretchDoes) {
             EXPECT_LE(LargestDifference(s.ours, s.sdls), 1)
                 << c.sourceW << "x" << c.sourceH << " -> " << c.targetW << "x" << c.targetH << " format "
                 << std::hex << format;
+            // Without the wide vector unit: the very same pixels.
+            SDL_FillRect(s.sdls, nullptr, 0);
+            engine::sdl::StretchLinear(s.image, source, {0, 0, c.targetW, c.targetH},
+                                       {0, 0, c.targetW, c.targetH}, s.sdls, 0, 0, true);
+            EXPECT_EQ(LargestDifference(s.ours, s.sdls), 0)
+                << "portable " << c.sourceW << "x" << c.sourceH << " -> " << c.targetW << "x" << c.targetH;
         }
     }
 }
