@@ -1,12 +1,16 @@
 // A frame of 1,000 sprites drawn off-screen at 1280x720: building the sorted draw list,
 // drawing it with SDL's software renderer (the off-screen renderer, drawn as the window draws),
-// and both. "allocs" counts heap allocations per frame at the malloc level, SDL's own included.
+// and both; and a frame of texts whose words and sizes change every frame, as growing pop-ups
+// and running scores do. "allocs" counts heap allocations per frame at the malloc level,
+// SDL's own included.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/World.h"
 #include "engine/render/Camera.h"
@@ -110,8 +114,46 @@ void BM_Frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// 20 labels, each growing from 12 to 131 pixels over two seconds and then starting again, and
+// showing a number that changes every frame; all of them have been drawn through one whole
+// cycle first, so every glyph at every size has been seen once.
+void BM_ChangingText(benchmark::State& state) {
+    World::Get().Reset();
+    auto* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    std::vector<ui::Text*> texts;
+    for (int i = 0; i < 20; ++i) {
+        auto* label = SceneObject::Create("Label", &canvas->transform());
+        auto* rt = label->AddComponent<ui::RectTransform>();
+        rt->SetSizeDelta({1200, 200});
+        rt->SetAnchoredPosition({static_cast<float>(i % 4) * 40 - 60, static_cast<float>(i / 4) * 30 - 60});
+        auto* text = label->AddComponent<ui::Text>();
+        text->SetFontStyle(i % 2 ? FontStyle::Bold : FontStyle::Normal);
+        texts.push_back(text);
+    }
+    sdl::OffscreenRenderer out(1280, 720);
+    long frame = 0;
+    std::string words;
+    auto step = [&] {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const long n = frame + static_cast<long>(i) * 7;
+            words = std::to_string(n % 1000) + " RUNS!";
+            texts[i]->SetText(words);
+            texts[i]->SetFontSize(12 + static_cast<int>(n % 120));
+        }
+        out.Render();
+        ++frame;
+    };
+    for (int i = 0; i < 1000; ++i) step();  // every digit at every size
+    long before = bench::MallocCounter::Count();
+    for (auto _ : state) step();
+    state.counters["allocs"] =
+        benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_BuildList)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawList)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangingText)->Unit(benchmark::kMillisecond);
 
 }  // namespace

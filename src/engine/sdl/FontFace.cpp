@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 
 namespace engine::sdl {
 
@@ -41,21 +42,19 @@ char32_t NextChar(std::string_view s, std::size_t& i) {
 }
 }  // namespace
 
-std::unique_ptr<FontFace> FontFace::Open(FT_Library library, const std::vector<std::uint8_t>& data,
-                                         int pixelSize, bool bold, bool italic) {
-    if (!library || data.empty() || pixelSize <= 0) return nullptr;
+std::unique_ptr<FontFace> FontFace::Open(FT_Face face, int pixelSize, bool bold, bool italic) {
+    if (!face || !FT_IS_SCALABLE(face) || pixelSize <= 0) return nullptr;
     std::unique_ptr<FontFace> f(new FontFace());
-    if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &f->face_) != 0) {
-        f->face_ = nullptr;
+    f->face_ = face;
+    if (FT_New_Size(face, &f->sizeObject_) != 0) {
+        f->sizeObject_ = nullptr;
         return nullptr;
     }
-    FT_Face face = f->face_;
-    if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, pixelSize * 64, 0, 0) != 0) return nullptr;
+    if (FT_Activate_Size(f->sizeObject_) != 0 || FT_Set_Char_Size(face, 0, pixelSize * 64, 0, 0) != 0)
+        return nullptr;
     f->size_ = pixelSize;
     const FT_Fixed scale = face->size->metrics.y_scale;
     f->ascent_ = Ceil26(FT_MulFix(face->ascender, scale));
-    const int descent = Ceil26(FT_MulFix(face->descender, scale));
-    (void)descent;
     f->height_ = Ceil26(FT_MulFix(face->ascender - face->descender, scale));
     f->lineSkip_ = Ceil26(FT_MulFix(face->height, scale));
     if (bold) f->boldStrength_ = static_cast<int>(face->size->metrics.y_ppem / 10) * 64;
@@ -64,7 +63,7 @@ std::unique_ptr<FontFace> FontFace::Open(FT_Library library, const std::vector<s
 }
 
 FontFace::~FontFace() {
-    if (face_) FT_Done_Face(face_);
+    if (sizeObject_) FT_Done_Size(sizeObject_);
 }
 
 void FontFace::Shape(std::string_view text, std::vector<std::uint32_t>& out) {
@@ -77,7 +76,7 @@ void FontFace::Shape(std::string_view text, std::vector<std::uint32_t>& out) {
 }
 
 bool FontFace::Render(std::uint32_t glyphIndex, GlyphBitmap& out) {
-    if (FT_Load_Glyph(face_, glyphIndex, kLoadFlags) != 0) return false;
+    if (FT_Activate_Size(sizeObject_) != 0 || FT_Load_Glyph(face_, glyphIndex, kLoadFlags) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (italic_) {

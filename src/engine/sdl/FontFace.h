@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_SizeRec_* FT_Size;
 
 namespace engine::sdl {
 
@@ -21,10 +21,9 @@ struct GlyphBitmap {
 
 class FontFace {
 public:
-    // data: the font file's bytes, which must outlive the face. bold and italic are drawn
-    // by slanting and thickening the outlines, as SDL_ttf does for a face without them.
-    static std::unique_ptr<FontFace> Open(FT_Library library, const std::vector<std::uint8_t>& data,
-                                          int pixelSize, bool bold, bool italic);
+    // face: the font, which must outlive this. bold and italic are drawn by slanting and
+    // thickening the outlines, as SDL_ttf does for a font without them.
+    static std::unique_ptr<FontFace> Open(FT_Face face, int pixelSize, bool bold, bool italic);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -47,6 +46,7 @@ private:
     FontFace() = default;
 
     FT_Face face_ = nullptr;
+    FT_Size sizeObject_ = nullptr;
     int size_ = 0, ascent_ = 0, height_ = 0, lineSkip_ = 0;
     int boldStrength_ = 0;  // 26.6; 0 when not made bold
     bool italic_ = false;

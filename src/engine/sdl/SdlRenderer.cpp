@@ -169,7 +169,9 @@ void SdlRenderer::DrawText(const DrawItem& d) {
     float x = 0, y = 0;
     Place(d.anchor, d.box, w, h, x, y);
     if (!software_) {
-        texts_.DrawGlyphs(*l, x, y, k, d.color);
+        // On whole pixels, as the software path places it: glyphs between pixels are blurred.
+        texts_.DrawGlyphs(*l, static_cast<float>(static_cast<int>(x)),
+                          static_cast<float>(static_cast<int>(y)), k, d.color);
         return;
     }
     // In software the text is put together as one image and drawn as an image is: cut to

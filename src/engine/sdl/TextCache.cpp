@@ -58,9 +58,11 @@ void TextCache::Clear() {
     for (SDL_Texture* t : pageTextures_)
         if (t) SDL_DestroyTexture(t);
     pageTextures_.clear();
-    faces_.clear();
+    faces_.clear();  // before the fonts they are sizes of
     faceIds_.clear();
     resolved_.clear();
+    for (File& f : files_)
+        if (f.face) FT_Done_Face(f.face);
     files_.clear();
     if (image_) SDL_FreeSurface(image_);
     image_ = nullptr;
@@ -89,13 +91,16 @@ std::string TextCache::ResolveFont(std::string_view font, FontStyle style) {
 
 int TextCache::FileFor(const std::string& path) {
     for (std::size_t i = 0; i < files_.size(); ++i)
-        if (files_[i].path == path) return files_[i].data.empty() ? -1 : static_cast<int>(i);
-    File f{path, {}};
+        if (files_[i].path == path) return files_[i].face ? static_cast<int>(i) : -1;
+    File f{path, {}, nullptr};
     std::ifstream in(path, std::ios::binary);
     f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (f.data.empty()) WarnOnce("Font " + path + " could not be read");
+    if (library_ && !f.data.empty() &&
+        FT_New_Memory_Face(library_, f.data.data(), static_cast<FT_Long>(f.data.size()), 0, &f.face) != 0)
+        f.face = nullptr;
+    if (!f.face) WarnOnce("Font " + path + " could not be read");
     files_.push_back(std::move(f));
-    return files_.back().data.empty() ? -1 : static_cast<int>(files_.size() - 1);
+    return files_.back().face ? static_cast<int>(files_.size() - 1) : -1;
 }
 
 int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
@@ -115,8 +120,8 @@ int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
     if (auto it = faceIds_.find(key); it != faceIds_.end()) return it->second;
     // The default bold face is its own file; other fonts get a drawn style.
     const bool boldFile = files_[static_cast<std::size_t>(file)].path.find("-Bold") != std::string::npos;
-    auto face = FontFace::Open(library_, files_[static_cast<std::size_t>(file)].data, size,
-                               HasBold(style) && !boldFile, HasItalic(style));
+    auto face = FontFace::Open(files_[static_cast<std::size_t>(file)].face, size, HasBold(style) && !boldFile,
+                               HasItalic(style));
     int id = -1;
     if (face) {
         id = static_cast<int>(faces_.size());

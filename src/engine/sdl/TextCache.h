@@ -18,6 +18,7 @@
 #include "engine/sdl/GlyphAtlas.h"
 #include "engine/sdl/TextLayout.h"
 
+typedef struct FT_LibraryRec_* FT_Library;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -62,6 +63,7 @@ private:
     struct File {
         std::string path;
         std::vector<std::uint8_t> data;
+        FT_Face face = nullptr;  // null: it could not be read or opened
     };
     // The face for a font name, style and size (opened on first use); -1 when none opens.
     int FaceFor(std::string_view font, FontStyle style, int size);
