@@ -115,8 +115,8 @@ void BM_Frame(benchmark::State& state) {
 }
 
 // 20 labels, each growing from 12 to 131 pixels over two seconds and then starting again, and
-// showing a number that changes every frame; all of them have been drawn through one whole
-// cycle first, so every glyph at every size has been seen once.
+// showing a number that changes every frame. Every glyph they show has been drawn once at every
+// size first, so what is counted is the steady state, not the first sight of a glyph.
 void BM_ChangingText(benchmark::State& state) {
     World::Get().Reset();
     auto* canvas = SceneObject::Create("Canvas");
@@ -144,7 +144,13 @@ void BM_ChangingText(benchmark::State& state) {
         out.Render();
         ++frame;
     };
-    for (int i = 0; i < 1000; ++i) step();  // every digit at every size
+    for (int size = 12; size < 132; ++size) {
+        for (ui::Text* t : texts) {
+            t->SetText("0123456789 RUNS!");
+            t->SetFontSize(size);
+        }
+        out.Render();
+    }
     long before = bench::MallocCounter::Count();
     for (auto _ : state) step();
     state.counters["allocs"] =
