@@ -225,7 +225,11 @@ TEST_F(HttpRequestTest, TimeoutEndsTheRequest) {
     request.SetTimeout(200ms);
     ASSERT_TRUE(nettest::RunUntilDone(request, 10s));
     EXPECT_EQ(request.StatusCode(), 0);
-    EXPECT_NE(request.Error().find("timed out"), std::string::npos) << request.Error();
+    // libcurl words a time-out during the TLS handshake ("SSL connection timeout") apart from
+    // one while waiting for the answer; a loaded machine can meet either.
+    const std::string& error = request.Error();
+    EXPECT_TRUE(error.find("timed out") != std::string::npos || error.find("timeout") != std::string::npos)
+        << error;
 }
 
 TEST_F(HttpRequestTest, DefaultTimeoutAppliesToNewRequests) {
