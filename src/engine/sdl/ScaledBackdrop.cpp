@@ -10,6 +10,9 @@
 namespace engine::sdl {
 
 namespace {
+// Below this many pixels handing half to the helper thread gains little.
+constexpr int kTwoThreads = 256 * 256;
+
 PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -50,7 +53,15 @@ bool ScaledBackdrop::Draw(SDL_Surface* image, const PixelRect& source, const Pix
     auto make = [&](const PixelRect& part) {
         if (part.w > 0 && part.h > 0) StretchLinear(image, source, target, part, to, shown.x, shown.y);
     };
-    if (reuse.w <= 0) {
+    if (reuse.w <= 0 && shown.w * shown.h >= kTwoThreads) {
+        // Made whole (the zoom changed): the lower half on the helper thread meanwhile.
+        if (!helper_) helper_ = std::make_unique<StretchHelper>();
+        const int top = shown.h / 2;
+        helper_->Start(image, source, target, {shown.x, shown.y + top, shown.w, shown.h - top}, to, shown.x,
+                       shown.y);
+        make({shown.x, shown.y, shown.w, top});
+        helper_->Wait();
+    } else if (reuse.w <= 0) {
         make(shown);
     } else {
         make({shown.x, shown.y, shown.w, reuse.y - shown.y});

@@ -4,9 +4,11 @@
 // whole pixels (a panning camera, at one zoom) what is kept is moved along and only the newly
 // shown edges are scaled. The pixels are those of scaling the whole copy afresh.
 #include <cstdint>
+#include <memory>
 
 #include "engine/sdl/CopyClip.h"
 #include "engine/sdl/ScratchImage.h"
+#include "engine/sdl/StretchHelper.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -26,6 +28,7 @@ public:
 
 private:
     ScratchImage scratch_;
+    std::unique_ptr<StretchHelper> helper_;  // made on the first large copy made whole
     // What the scratch image holds: the part shown of target.
     const SDL_Surface* image_ = nullptr;
     PixelRect source_, target_, shown_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/RenderList.h"
+#include "engine/sdl/LinearStretch.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -183,6 +184,38 @@ TEST_P(SoftwareCopyTest, AfterOtherCopiesACopyShowsWhatItShowsAlone) {
             for (int x = 0; x < 40; ++x) differing += out.ReadRgba(x, y) != fresh.ReadRgba(x, y);
         EXPECT_EQ(differing, 0) << c.name;
     }
+}
+
+// An opaque copy large enough to be made on two threads (its lower half on the helper) shows
+// what one thread scaling it whole makes.
+TEST(SoftwareLargeCopyTest, ALargeCopyMadeOnTwoThreadsIsTheCopyMadeOnOne) {
+    const std::string image = WritePattern("two-threads", false);
+    for (std::uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        sdl::OffscreenRenderer out(600, 400, format);
+        const SDL_Rect target{-37, -21, 901, 603};
+        RenderList list;
+        DrawItem& d = list.Add(DrawItem::Kind::Quad);
+        d.texture = &image;
+        d.center = {target.x + target.w * 0.5f, target.y + target.h * 0.5f};
+        d.size = {static_cast<float>(target.w), static_cast<float>(target.h)};
+        out.backend().Draw(list);
+        const sdl::Picture& p = out.backend().textures().Get(image).picture;
+        SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 32, p.pixels->format->format);
+        sdl::StretchLinear(p.pixels, {0, 0, 8, 8}, {target.x, target.y, target.w, target.h}, {0, 0, 600, 400},
+                           one, 0, 0);
+        int differing = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(one->pixels) +
+                                                           y * one->pitch)[x],
+                           one->format, &r, &g, &b);
+                differing += (out.ReadRgba(x, y) >> 8) != ((Uint32{r} << 16) | (Uint32{g} << 8) | b);
+            }
+        SDL_FreeSurface(one);
+        EXPECT_EQ(differing, 0) << std::hex << format;
+    }
+    std::filesystem::remove(image);
 }
 
 // A filtered copy wholly on the output, as SDL itself scales it onto the output (the path
