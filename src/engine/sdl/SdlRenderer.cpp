@@ -174,15 +174,15 @@ void SdlRenderer::DrawText(const DrawItem& d) {
                           static_cast<float>(static_cast<int>(y)), k, d.color);
         return;
     }
-    // In software the text is put together as one image and drawn as an image is: cut to
-    // the output, scaled with filtering, tinted in the scratch image.
-    SDL_Surface* image = texts_.Compose(*l);
+    // In software the text is put together as one image, in its colour, and drawn as an image
+    // is: cut to the output and scaled with filtering.
+    SDL_Surface* image = texts_.Compose(*l, d.color);
     if (!image) return;
     auto c = ClipCopy({0, 0, static_cast<float>(l->width()), static_cast<float>(l->height())}, {x, y, w, h},
                       width_, height_);
     if (!c) return;
     const bool scaled = c->source.w != c->span.w || c->source.h != c->span.h;
-    if (scratch_.Stretch(image, c->source, c->span, c->target, scaled)) scratch_.Draw(d.color);
+    if (scratch_.Stretch(image, c->source, c->span, c->target, scaled)) scratch_.Draw(Color::white());
 }
 
 void SdlRenderer::Copy(const Picture& picture, TextureCache::Entry* entry, const Rect& source,

@@ -148,7 +148,7 @@ const TextLayout* TextCache::Layout(std::string_view text, std::string_view font
     return &layout_;
 }
 
-SDL_Surface* TextCache::Compose(const TextLayout& layout) {
+SDL_Surface* TextCache::Compose(const TextLayout& layout, Color color) {
     const int w = layout.width(), h = layout.height();
     if (w <= 0 || h <= 0) return nullptr;
     if (!image_ || image_->w < w || image_->h < h) {
@@ -159,9 +159,11 @@ SDL_Surface* TextCache::Compose(const TextLayout& layout) {
         if (!image_) return nullptr;
     }
     auto* base = static_cast<std::uint8_t*>(image_->pixels);
+    const std::uint32_t rgb =
+        (std::uint32_t{Channel(color.r)} << 16) | (std::uint32_t{Channel(color.g)} << 8) | Channel(color.b);
     for (int y = 0; y < h; ++y)
         std::fill_n(reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * image_->pitch),
-                    w, 0x00ffffffu);
+                    w, rgb);
     FontFace& face = *faces_[layout.faceId()];
     const int page = atlas_.pageSize();
     for (const PlacedGlyph& p : layout.glyphs()) {
@@ -178,6 +180,17 @@ SDL_Surface* TextCache::Compose(const TextLayout& layout) {
                                                                    image_->pitch) +
                        p.x;
             for (int x = x0; x < x1; ++x) to[x] |= static_cast<std::uint32_t>(from[x]) << 24;
+        }
+    }
+    const std::uint32_t a = Channel(color.a);
+    if (a != 255) {
+        // The alpha as SDL's blitters modulate it: coverage times alpha, over 255.
+        std::uint32_t scaled[256];
+        for (std::uint32_t v = 0; v < 256; ++v) scaled[v] = (v * a / 255) << 24;
+        for (int y = 0; y < h; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * image_->pitch);
+            for (int x = 0; x < w; ++x) row[x] = scaled[row[x] >> 24] | rgb;
         }
     }
     return image_;

@@ -36,9 +36,10 @@ public:
     // wrapWidth is in screen pixels at pixelSize, 0 for no wrapping. Valid until the next call.
     const TextLayout* Layout(std::string_view text, std::string_view font, float pixelSize, FontStyle style,
                              TextAlignment align, float wrapWidth);
-    // A laid-out text as a white ARGB8888 image whose alpha is its coverage, in the top-left
-    // width x height of the surface returned (kept and reused). Null when it cannot be made.
-    SDL_Surface* Compose(const TextLayout& layout);
+    // A laid-out text as an ARGB8888 image in colour, its alpha the glyphs' coverage times
+    // colour's alpha, in the top-left width x height of the surface returned (kept and reused).
+    // Null when it cannot be made. Coloured here, it needs no tinting pass after.
+    SDL_Surface* Compose(const TextLayout& layout, Color color = Color::white());
     // Draws a laid-out text from the atlas's textures, its block's top-left corner at (x, y)
     // and scaled by scale (drawing with a GPU).
     void DrawGlyphs(const TextLayout& layout, float x, float y, float scale, Color color);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/sdl/TextCache.h"
 
@@ -105,5 +106,38 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"Wrapped at the last space that fits the width", 22, B, R, 200},
                       LayoutCase{"Averyveryverylongword breaks mid word", 16, N, L, 90},
                       LayoutCase{"Lines\nand wrapping together in one text", 18, N, C, 150}));
+
+}  // namespace
+
+namespace {
+
+// Composed in a colour, every pixel has that colour and the coverage times its alpha, as
+// SDL's blitters modulate a white text: the text needs no tinting pass after.
+TEST(TextComposeTest, AColouredTextIsItsCoverageInThatColour) {
+    sdl::TextCache cache(nullptr);
+    const sdl::TextLayout* l = cache.Layout("Gg 42", "", 30, FontStyle::Normal, TextAlignment::Left, 0);
+    ASSERT_NE(l, nullptr);
+    const int w = l->width(), h = l->height();
+    std::vector<Uint32> white(static_cast<std::size_t>(w * h));
+    SDL_Surface* s = cache.Compose(*l);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            white[static_cast<std::size_t>(y * w + x)] =
+                static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+    const Color c{0.2f, 0.6f, 1.0f, 0.5f};  // 51, 153, 255, 128
+    s = cache.Compose(*l, c);
+    ASSERT_NE(s, nullptr);
+    int covered = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+            const Uint32 cov = white[static_cast<std::size_t>(y * w + x)] >> 24;
+            covered += cov > 0;
+            ASSERT_EQ(p & 0xffffffu, (51u << 16) | (153u << 8) | 255u) << x << "," << y;
+            ASSERT_EQ(p >> 24, cov * 128 / 255) << x << "," << y;
+        }
+    EXPECT_GT(covered, 100);
+}
 
 }  // namespace
