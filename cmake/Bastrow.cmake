@@ -39,8 +39,9 @@ function(bastrow_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  # One leak suppression list for every test program.
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
+  # One leak suppression list for every test program; broken pipes are errors, as in the game.
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/IgnoreBrokenPipes.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE bastrow_options ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
