@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -79,6 +80,7 @@ struct PathAhead {
 PathAhead LookAhead(const Ball& ball, float frameSeconds, int limit) {
     PathAhead ahead;
     ahead.frame = frameSeconds;
+    ahead.at.reserve(static_cast<std::size_t>(limit) + 1);
     FollowPath(ball, frameSeconds, limit, [&](engine::Vector3 from, engine::Vector3 to) {
         if (ahead.at.empty())
             ahead.at.push_back(from);
@@ -296,9 +298,10 @@ ScriptedBatsman::Window ScriptedBatsman::PerfectWindow(const Ball& ball, const P
     // What a swing started at T does: -1 over before the ball came, 1 perfect, 0 early (or the
     // ball was gone).
     auto outcome = [&](double T) {
-        auto met = engine::ContactTime::First(
-            [&](double t) { return batsman.BatBoxAt(clip, static_cast<float>((t - T) * rate)); }, ahead,
-            radius, std::max(T, 0.0), T + static_cast<double>(swing.length));
+        const auto box = [&](double t) { return batsman.BatBoxAt(clip, static_cast<float>((t - T) * rate)); };
+        // By reference: the path is not copied and nothing is allocated for each try.
+        auto met = engine::ContactTime::First(std::cref(box), std::cref(ahead), radius, std::max(T, 0.0),
+                                              T + static_cast<double>(swing.length));
         if (!met) return T < static_cast<double>(touch) ? -1 : 0;
         return *met >= T + static_cast<double>(swing.perfect) ? 1 : 0;
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/Archive.h"
 #include "engine/Math.h"
@@ -123,13 +124,15 @@ std::optional<double> PlayerController::ContactDuring(const SwingTimes& swing, c
     const double to = std::min(swing.end, posed);
     if (!(from <= to)) return std::nullopt;
     const engine::AnimationClip* clip = swing.clip.get();
-    return engine::ContactTime::First(
-        [&](double t) { return BatBoxAt(clip, static_cast<float>((t - swing.start) * swing.rate)); },
-        [&](double t) {
-            engine::Vector3 p = ball.PositionAgo(static_cast<float>(posed - t));
-            return engine::Vector2{p.x, p.y};
-        },
-        ball.Radius(), from, to);
+    const auto box = [&](double t) {
+        return BatBoxAt(clip, static_cast<float>((t - swing.start) * swing.rate));
+    };
+    const auto centre = [&](double t) {
+        engine::Vector3 p = ball.PositionAgo(static_cast<float>(posed - t));
+        return engine::Vector2{p.x, p.y};
+    };
+    // By reference, so that judging a contact allocates nothing.
+    return engine::ContactTime::First(std::cref(box), std::cref(centre), ball.Radius(), from, to);
 }
 
 float PlayerController::MarkerAngle() const {
