@@ -18,25 +18,9 @@
 #include "app/CommandLine.h"
 #include "app/MatchRunner.h"
 #include "engine/Application.h"
+#include "support/XWindowSearch.h"
 
 namespace {
-
-// The first window titled title under at.
-Window Find(Display* d, Window at, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(d, at, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        if (match) return at;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, at, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = Find(d, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
 
 TEST(GameWindowTest, TheWindowKeepsItsMinimumSizeAndCarriesTheGamesIcon) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
@@ -49,7 +33,7 @@ TEST(GameWindowTest, TheWindowKeepsItsMinimumSizeAndCarriesTheGamesIcon) {
 
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
-    const Window w = Find(d, DefaultRootWindow(d), "Bastrow");
+    const Window w = testsupport::FindWindowTitled(d, DefaultRootWindow(d), "Bastrow");
     ASSERT_NE(w, 0u);
     XSizeHints hints{};
     long supplied = 0;

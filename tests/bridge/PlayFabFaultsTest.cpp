@@ -5,6 +5,7 @@
 
 #include "BridgeFixture.h"
 #include "net/HttpClient.h"
+#include "support/ServiceFaults.h"
 
 namespace bridgetest {
 namespace {
@@ -17,12 +18,7 @@ struct Flow {
     friend std::ostream& operator<<(std::ostream& o, const Flow& f) { return o << f.name; }
 };
 
-struct Fault {
-    const char* name;
-    const char* kind;
-    int status;
-    friend std::ostream& operator<<(std::ostream& o, const Fault& f) { return o << f.name; }
-};
+using Fault = testsupport::ServiceFault;
 
 class PlayFabFaultsTest : public BridgeTest,
                           public ::testing::WithParamInterface<std::tuple<Flow, Fault, const char*>> {
@@ -87,18 +83,12 @@ TEST_P(PlayFabFaultsTest, EachCallAnswersOnceAndGoesOnTheWireOnce) {
 
 const Flow kFlows[] = {{"SignIn", "/Client/LoginWithAndroidDeviceID"},
                        {"Profile", "/Client/GetPlayerProfile"}};
-const Fault kFaults[] = {
-    {"ServerError", "status", 500},  {"Unauthorized", "status", 401}, {"RequestTimeout", "status", 408},
-    {"TimeOut", "delay", 0},         {"Dropped", "drop", 0},          {"Unreadable", "malformed", 0},
-    {"ClosedConnection", "close", 0}};
 
 INSTANTIATE_TEST_SUITE_P(Calls, PlayFabFaultsTest,
-                         ::testing::Combine(::testing::ValuesIn(kFlows), ::testing::ValuesIn(kFaults),
+                         ::testing::Combine(::testing::ValuesIn(kFlows),
+                                            ::testing::ValuesIn(testsupport::kServiceFaults),
                                             ::testing::Values("before", "after")),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name + "_" + std::get<2>(info.param);
-                         });
+                         testsupport::FlowFaultPhaseName());
 
 }  // namespace
 }  // namespace bridgetest

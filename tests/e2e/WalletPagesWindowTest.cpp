@@ -42,6 +42,7 @@
 #include "DevServicesProcess.h"
 #include "ServiceClient.h"
 #include "support/PrivateXServer.h"
+#include "support/XWindowSearch.h"
 
 namespace {
 
@@ -153,7 +154,10 @@ public:
 
     // The viewable window with this exact title, anywhere in the tree (a window manager puts
     // clients inside frames), or 0.
-    Window FindViewable(const std::string& title) { return Find(DefaultRootWindow(display_), title); }
+    Window FindViewable(const std::string& title) {
+        return testsupport::FindWindowTitled(display_, DefaultRootWindow(display_), title,
+                                             [this](Window w) { return Viewable(w); });
+    }
 
     // A window manager announces itself on the root window.
     bool ManagerRunning() {
@@ -341,23 +345,6 @@ private:
             if (parent == root) return w;
             w = parent;
         }
-    }
-
-    Window Find(Window at, const std::string& title) {
-        char* name = nullptr;
-        if (XFetchName(display_, at, &name) != 0 && name != nullptr) {
-            const bool match = title == name;
-            XFree(name);
-            if (match && Viewable(at)) return at;
-        }
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree(display_, at, &root, &parent, &children, &n) == 0) return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < n && found == 0; ++i) found = Find(children[i], title);
-        if (children != nullptr) XFree(children);
-        return found;
     }
 
     Display* display_;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "net/HttpClient.h"
+#include "support/ServiceFaults.h"
 #include "wallet/Constants.h"
 #include "wallet/URIParser.h"
 #include "wallet/ZindlesInit.h"
@@ -38,12 +39,7 @@ struct Flow {
     friend std::ostream& operator<<(std::ostream& o, const Flow& f) { return o << f.name; }
 };
 
-struct Fault {
-    const char* name;
-    const char* kind;
-    int status;
-    friend std::ostream& operator<<(std::ostream& o, const Fault& f) { return o << f.name; }
-};
+using Fault = testsupport::ServiceFault;
 
 class FaultMatrixTest : public wallettest::WalletFixture,
                         public ::testing::WithParamInterface<std::tuple<Flow, Fault, const char*>> {
@@ -279,23 +275,10 @@ const Flow kFlows[] = {
      [](FaultMatrixTest& t, Answers& a) { t.Z().AwardZindles(5, a.TextSuccess(), a.Failure()); }},
 };
 
-const Fault kFaults[] = {
-    {"ServerError", "status", 500},
-    {"Unauthorized", "status", 401},
-    {"RequestTimeout", "status", 408},
-    {"TimeOut", "delay", 0},
-    {"Dropped", "drop", 0},
-    {"Unreadable", "malformed", 0},
-    // Answered, then the kept-alive connection closed without a word: the next request finds it dead.
-    {"ClosedConnection", "close", 0},
-};
-
 INSTANTIATE_TEST_SUITE_P(Flows, FaultMatrixTest,
-                         ::testing::Combine(::testing::ValuesIn(kFlows), ::testing::ValuesIn(kFaults),
+                         ::testing::Combine(::testing::ValuesIn(kFlows),
+                                            ::testing::ValuesIn(testsupport::kServiceFaults),
                                             ::testing::Values("before", "after")),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name + "_" + std::get<2>(info.param);
-                         });
+                         testsupport::FlowFaultPhaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "webview/GtkWebView.h"
 
 #include "support/PrivateXServer.h"
+#include "support/XWindowSearch.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -67,22 +68,7 @@ protected:
     }
 
     // The view's window, found by its title on the X server.
-    Window PageWindow() { return Find(DefaultRootWindow(x_)); }
-    Window Find(Window at) {
-        char* name = nullptr;
-        if (XFetchName(x_, at, &name) != 0 && name != nullptr) {
-            const bool match = std::string(name) == "Web page";
-            XFree(name);
-            if (match) return at;
-        }
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree(x_, at, &root, &parent, &children, &n) == 0) return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < n && found == 0; ++i) found = Find(children[i]);
-        if (children != nullptr) XFree(children);
-        return found;
-    }
+    Window PageWindow() { return testsupport::FindWindowTitled(x_, DefaultRootWindow(x_), "Web page"); }
     // What the X server says now: -1 for no such window, else the map state.
     int MapState(Window w) {
         XWindowAttributes a;
