@@ -21,7 +21,7 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 bool ScaledBackdrop::Draw(SDL_Surface* image, const PixelRect& source, const PixelRect& target,
-                          int outputWidth, int outputHeight) {
+                          int outputWidth, int outputHeight, std::unique_ptr<StretchHelper>& helper) {
     const PixelRect shown = Intersect(target, {0, 0, outputWidth, outputHeight});
     if (!image || shown.w <= 0) return false;
     bool kept = false;
@@ -55,12 +55,12 @@ bool ScaledBackdrop::Draw(SDL_Surface* image, const PixelRect& source, const Pix
     };
     if (reuse.w <= 0 && shown.w * shown.h >= kTwoThreads) {
         // Made whole (the zoom changed): the lower half on the helper thread meanwhile.
-        if (!helper_) helper_ = std::make_unique<StretchHelper>();
+        if (!helper) helper = std::make_unique<StretchHelper>();
         const int top = shown.h / 2;
-        helper_->Start(image, source, target, {shown.x, shown.y + top, shown.w, shown.h - top}, to, shown.x,
-                       shown.y);
+        helper->Start(image, source, target, {shown.x, shown.y + top, shown.w, shown.h - top}, to, shown.x,
+                      shown.y);
         make({shown.x, shown.y, shown.w, top});
-        helper_->Wait();
+        helper->Wait();
     } else if (reuse.w <= 0) {
         make(shown);
     } else {

@@ -21,14 +21,14 @@ public:
     ScaledBackdrop(SDL_Renderer* renderer, std::uint32_t format) : scratch_(renderer, true, format) {}
 
     // The region source of image (whole pixels) scaled onto target (whole output pixels; it may
-    // reach past the output), on an output of outputWidth x outputHeight. False when none of it
+    // reach past the output), on an output of outputWidth x outputHeight. helper: the renderer's
+    // one helper thread, made here on the first large copy made whole. False when none of it
     // shows or it cannot be drawn.
     bool Draw(SDL_Surface* image, const PixelRect& source, const PixelRect& target, int outputWidth,
-              int outputHeight);
+              int outputHeight, std::unique_ptr<StretchHelper>& helper);
 
 private:
     ScratchImage scratch_;
-    std::unique_ptr<StretchHelper> helper_;  // made on the first large copy made whole
     // What the scratch image holds: the part shown of target.
     const SDL_Surface* image_ = nullptr;
     PixelRect source_, target_, shown_;

@@ -6,13 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace engine::sdl {
+#include "engine/sdl/ColorChannel.h"
 
-namespace {
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-}  // namespace
+namespace engine::sdl {
 
 ScratchImage::~ScratchImage() {
     if (locked_) SDL_UnlockTexture(texture_);

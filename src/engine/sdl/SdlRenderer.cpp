@@ -7,14 +7,12 @@
 
 #include "engine/render/Screen.h"
 #include "engine/sdl/BlendFill.h"
+#include "engine/sdl/ColorChannel.h"
 #include "engine/sdl/CopyClip.h"
 
 namespace engine::sdl {
 
 namespace {
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 void Modulate(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
@@ -68,7 +66,8 @@ void SdlRenderer::Draw(const RenderList& list) {
     Color bg = list.clearColor();
     SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
     SDL_RenderClear(renderer_);
-    if (!list.vertices().empty()) {
+    // Only the accelerated path draws SDL vertices; the software path shades the list's own.
+    if (!software_ && !list.vertices().empty()) {
         vertices_.clear();
         for (const DrawVertex& v : list.vertices())
             vertices_.push_back(
@@ -257,7 +256,7 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
              static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))},
             {static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.width),
              static_cast<int>(target.height)},
-            width_, height_);
+            width_, height_, stretchHelper_);
         return;
     }
     if (pixels == picture.pixels &&

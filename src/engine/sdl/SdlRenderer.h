@@ -3,6 +3,7 @@
 // through this one routine, so a screenshot shows exactly what the window shows.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ private:
     std::uint32_t outputFormat_ = 0;
     std::function<SDL_Surface*()> output_;
     TextureCache textures_;
+    std::unique_ptr<StretchHelper> stretchHelper_;  // one for every kept scaled copy, made when first needed
     TextCache texts_;
     ScratchImage scratch_;        // blended onto the output
     ScratchImage opaqueScratch_;  // replaces what it covers

@@ -13,6 +13,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/sdl/ColorChannel.h"
 
 namespace engine::sdl {
 
@@ -36,9 +37,6 @@ void WarnOnce(const std::string& message) {
     if (said.insert(message).second) Log::Warning(message);
 }
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {

@@ -50,6 +50,8 @@ std::size_t TextLayout::Place(FontFace& face, GlyphAtlas& atlas, Line& line, int
         maxy = std::max(maxy, py + h);
         glyphs_.push_back({index, px, py});
         if (limit > 0 && fit == i && std::max(maxx, Floor26(x)) - minx <= limit) fit = i + 1;
+        // Measuring: once a glyph does not fit, the later ones cannot change how many do.
+        if (limit > 0 && fit != i + 1) break;
     }
     maxx = std::max(maxx, Floor26(x));
     line.xstart = minx < 0 ? -minx : 0;
