@@ -276,11 +276,10 @@ ScriptedBatsman::Swing ScriptedBatsman::SwingOf(const PlayerController& batsman,
     const engine::AnimatorState* state = SwingState(batsman, shot);
     if (!state || !state->clip) return out;
     const float speed = state->speed > 0 ? state->speed : 1;
-    for (const auto& e : state->clip->events)
-        if (e.functionName == "ToggleShot") {
-            out.length = state->clip->length / speed;
-            out.perfect = e.time / speed;
-        }
+    if (const engine::AnimationEvent* perfect = state->clip->FindEvent("ToggleShot")) {
+        out.length = state->clip->length / speed;
+        out.perfect = perfect->time / speed;
+    }
     return out;
 }
 

@@ -103,12 +103,8 @@ bool PlayerController::SwingFromPose(SwingTimes& out) const {
     out.end = out.start + static_cast<double>(state.clip->length / rate);
     out.clip = state.clip;
     out.rate = rate;
-    out.perfect = kNever;
-    for (const auto& e : state.clip->events)
-        if (e.functionName == "ToggleShot") {
-            out.perfect = out.start + static_cast<double>(e.time / rate);
-            break;
-        }
+    const engine::AnimationEvent* perfect = state.clip->FindEvent("ToggleShot");
+    out.perfect = perfect ? out.start + static_cast<double>(perfect->time / rate) : kNever;
     return true;
 }
 

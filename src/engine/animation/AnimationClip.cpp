@@ -68,6 +68,12 @@ const AnimationCurve* AnimationClip::FindCurve(std::string_view path, AnimatedPr
     return nullptr;
 }
 
+const AnimationEvent* AnimationClip::FindEvent(std::string_view functionName) const {
+    for (const auto& e : events)
+        if (e.functionName == functionName) return &e;
+    return nullptr;
+}
+
 void AnimationClip::AddEvent(float time, std::string functionName) {
     auto it = std::upper_bound(events.begin(), events.end(), time,
                                [](float t, const AnimationEvent& e) { return t < e.time; });

@@ -71,6 +71,8 @@ public:
     void AddEvent(float time, std::string functionName);
     // The curve driving property on the object at path; null when the clip leaves it alone.
     const AnimationCurve* FindCurve(std::string_view path, AnimatedProperty property) const;
+    // The first event calling functionName; null when there is none.
+    const AnimationEvent* FindEvent(std::string_view functionName) const;
     // Sorts keys and events after they were filled in directly.
     void Sort();
 };
