@@ -77,9 +77,11 @@ struct PathAhead {
     }
 };
 
-PathAhead LookAhead(const Ball& ball, float frameSeconds, int limit) {
-    PathAhead ahead;
+// Into ahead, whose room is kept from one plan to the next, so that planning allocates nothing
+// once the first path has been followed.
+void LookAhead(const Ball& ball, float frameSeconds, int limit, PathAhead& ahead) {
     ahead.frame = frameSeconds;
+    ahead.at.clear();
     ahead.at.reserve(static_cast<std::size_t>(limit) + 1);
     FollowPath(ball, frameSeconds, limit, [&](engine::Vector3 from, engine::Vector3 to) {
         if (ahead.at.empty())
@@ -88,7 +90,6 @@ PathAhead LookAhead(const Ball& ball, float frameSeconds, int limit) {
             ahead.at.push_back(to);
         return false;
     });
-    return ahead;
 }
 
 // The ball's trigger radius when it reaches the bat: its release tween shrinks it as it
@@ -290,7 +291,8 @@ ScriptedBatsman::Window ScriptedBatsman::PerfectWindow(const Ball& ball, const P
     const Swing swing = SwingOf(batsman, shot);
     const float touch = SecondsToContact(ball, batsman);
     if (!state || !state->clip || swing.length <= 0 || touch < 0) return none;
-    const PathAhead ahead = LookAhead(ball, 1.0f / 60.0f, 600);
+    static PathAhead ahead;  // planning runs on the main thread only
+    LookAhead(ball, 1.0f / 60.0f, 600, ahead);
     const engine::AnimationClip* clip = state->clip.get();
     const double rate = state->speed > 0 ? state->speed : 1;
     const float radius = ArrivalRadius(ball);

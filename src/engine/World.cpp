@@ -69,6 +69,13 @@ void World::Unlink(Component& c) {
 void World::Insert(Pass& pass, Component& c, Component::UpdateRun run) {
     auto& orders = pass.orders;
     const Component::PassSlot slot{&c, run};
+    // Room for every component there is: one enabled late in play (a pop-up shown for the first
+    // time) then finds its place without growing the pass mid-frame.
+    if (pass.slots.size() == pass.slots.capacity()) {
+        const std::size_t room = std::max(components_.size(), 2 * pass.slots.size());
+        pass.slots.reserve(room);
+        orders.reserve(room);
+    }
     if (orders.empty() || orders.back() < c.worldIndex_) {  // the usual case: a new component
         pass.slots.push_back(slot);
         orders.push_back(c.worldIndex_);

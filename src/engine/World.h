@@ -88,7 +88,7 @@ private:
     void Compact();
     void Link(Component& c);
     void Unlink(Component& c);
-    static void Insert(Pass& pass, Component& c, Component::UpdateRun run = nullptr);
+    void Insert(Pass& pass, Component& c, Component::UpdateRun run = nullptr);
     static void Remove(Pass& pass, const Component& c);
     static void Squeeze(Pass& pass);
     template <class Call>

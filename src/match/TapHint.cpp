@@ -14,8 +14,11 @@ void TapHint::Serialize(engine::Archive& a) {
 }
 
 void TapHint::OnEnabled() {
+    // Read here and stored when the hint's scene ends: a settings read or write inside a
+    // delivery's frame would reach the database (and the disk) mid-play.
+    seen_ = seen_ || engine::Settings::GetInt(SEEN_KEY, 0) != 0;
     connections_ += Ball::OnDelivery.Subscribe([this](int, int) {
-        if (engine::Settings::GetInt(SEEN_KEY, 0) == 0) Show();
+        if (!seen_) Show();
     });
     connections_ += PlayerController::OnShotStateChanged.Subscribe([this](ShotState) { Hide(); });
     connections_ += PlayerController::OnSwingOver.Subscribe([this] { Hide(); });
@@ -23,6 +26,7 @@ void TapHint::OnEnabled() {
 
 void TapHint::OnDisabled() {
     connections_.Disconnect();
+    if (unstored_) unstored_ = !engine::Settings::SetInt(SEEN_KEY, 1);
 }
 
 void TapHint::Start() {
@@ -35,7 +39,8 @@ void TapHint::Update() {
 }
 
 void TapHint::Show() {
-    engine::Settings::SetInt(SEEN_KEY, 1);
+    seen_ = true;
+    unstored_ = true;
     showing_ = true;
     if (!text) return;
     text->SetText(message);

@@ -12,7 +12,7 @@ namespace Velloran::Bastrow {
 
 // The one hint a new player gets, in his first innings: when the first ball is bowled it says
 // when to tap, and it goes as soon as that ball is played, missed or settled. Once shown it is
-// stored as seen and never shown again.
+// stored as seen (when its scene ends) and never shown again.
 class TapHint : public engine::Component {
 public:
     static constexpr const char* SEEN_KEY = "TapHintSeen";
@@ -33,6 +33,8 @@ private:
     void Hide();
     engine::Connections connections_;
     bool showing_ = false;
+    bool seen_ = false;      // as stored when enabled, or shown since
+    bool unstored_ = false;  // shown, and not yet stored as seen
 };
 
 }  // namespace Velloran::Bastrow

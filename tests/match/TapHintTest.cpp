@@ -36,13 +36,16 @@ TEST_F(TapHintTest, ANewPlayersFirstBallSaysWhenToTapUntilTheBallIsPlayed) {
     ball_->OnBowl();
     EXPECT_TRUE(Shown());
     EXPECT_EQ(text_->text(), "TAP JUST BEFORE THE BALL REACHES THE BAT");
-    EXPECT_EQ(engine::Settings::GetInt(vb::TapHint::SEEN_KEY, 0), 1);
     vb::PlayerController::ChangeShotState(vb::ShotState::PerfectShot);
     EXPECT_FALSE(Shown());
     // The next ball of the innings has no hint.
     ball_->resetBall();
     ball_->OnBowl();
     EXPECT_FALSE(Shown());
+    // Stored as seen when the innings' scene ends, not in the middle of play.
+    EXPECT_FALSE(engine::Settings::HasKey(vb::TapHint::SEEN_KEY));
+    ResetEngine();
+    EXPECT_EQ(engine::Settings::GetInt(vb::TapHint::SEEN_KEY, 0), 1);
 }
 
 TEST_F(TapHintTest, ItGoesWithAMissedOrSettledBallAndNeverComesBack) {

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+// Room for a busy frame from the start, so that the first trail or mesh drawn in play does not
+// grow the lists mid-play; a bigger frame still grows them.
+RenderList::RenderList() {
+    items_.reserve(512);
+    sorted_.reserve(512);
+    keys_.reserve(512);
+    vertices_.reserve(2048);
+    indices_.reserve(6144);
+}
+
 void RenderList::Clear() {
     items_.clear();
     vertices_.clear();

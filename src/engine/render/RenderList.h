@@ -55,6 +55,7 @@ struct DrawItem {
 
 class RenderList {
 public:
+    RenderList();
     // Rebuilds the list for a screen of the given size: world, sorted, then UI.
     void Build(int screenWidth, int screenHeight);
     void Clear();

@@ -10,6 +10,12 @@
 
 namespace engine {
 
+// A point a frame for a streak of a few tenths of a second, so that the first streak of play
+// does not grow the list; a longer one still grows it.
+TrailRenderer::TrailRenderer() {
+    points_.reserve(64);
+}
+
 void TrailRenderer::DropExpired(double now) {
     auto firstLive = std::find_if(points_.begin(), points_.end(),
                                   [&](const Point& p) { return now - p.time <= static_cast<double>(time_); });

@@ -9,6 +9,7 @@ namespace engine {
 
 class TrailRenderer : public Renderer {
 public:
+    TrailRenderer();
     float time() const { return time_; }
     void SetTime(float seconds) { time_ = seconds; }
     float startWidth() const { return startWidth_; }
