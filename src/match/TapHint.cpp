@@ -30,7 +30,10 @@ void TapHint::OnDisabled() {
 }
 
 void TapHint::Start() {
-    if (text && !showing_) text->sceneObject().SetActive(false);
+    if (!text) return;
+    // Worded now, so that showing it in play only switches it on.
+    text->SetText(message);
+    if (!showing_) text->sceneObject().SetActive(false);
 }
 
 void TapHint::Update() {
@@ -42,9 +45,7 @@ void TapHint::Show() {
     seen_ = true;
     unstored_ = true;
     showing_ = true;
-    if (!text) return;
-    text->SetText(message);
-    text->sceneObject().SetActive(true);
+    if (text) text->sceneObject().SetActive(true);
 }
 
 void TapHint::Hide() {
