@@ -27,7 +27,9 @@ public:
 
 private:
     std::vector<T>& Take() {
-        if (depth_ == lists_.size()) lists_.emplace_back();  // a deque keeps earlier levels in place
+        // A deque keeps earlier levels in place. A new level starts with room for a typical walk,
+        // so that the first larger object or event met in play does not grow it mid-frame.
+        if (depth_ == lists_.size()) lists_.emplace_back().reserve(64);
         std::vector<T>& v = lists_[depth_++];
         v.clear();
         return v;
