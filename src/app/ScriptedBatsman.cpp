@@ -293,13 +293,15 @@ ScriptedBatsman::Window ScriptedBatsman::PerfectWindow(const Ball& ball, const P
     if (!state || !state->clip || swing.length <= 0 || touch < 0) return none;
     static PathAhead ahead;  // planning runs on the main thread only
     LookAhead(ball, 1.0f / 60.0f, 600, ahead);
-    const engine::AnimationClip* clip = state->clip.get();
+    const PlayerController::BatShape shape = batsman.BatShapeOf(state->clip.get());
     const double rate = state->speed > 0 ? state->speed : 1;
     const float radius = ArrivalRadius(ball);
     // What a swing started at T does: -1 over before the ball came, 1 perfect, 0 early (or the
     // ball was gone).
     auto outcome = [&](double T) {
-        const auto box = [&](double t) { return batsman.BatBoxAt(clip, static_cast<float>((t - T) * rate)); };
+        const auto box = [&](double t) {
+            return batsman.BatBoxAt(shape, static_cast<float>((t - T) * rate));
+        };
         // By reference: the path is not copied and nothing is allocated for each try.
         auto met = engine::ContactTime::First(std::cref(box), std::cref(ahead), radius, std::max(T, 0.0),
                                               T + static_cast<double>(swing.length));

@@ -64,20 +64,32 @@ engine::Rect PlayerController::BatBox() const {
 }
 
 engine::Rect PlayerController::BatBoxAt(const engine::AnimationClip* clip, float clipTime) const {
-    const auto* bat = Get<engine::BoxCollider2D>();
-    if (!bat) return {};
-    engine::Vector2 offset = bat->offset(), size = bat->size();
-    if (clip) {
-        using P = engine::AnimatedProperty;
-        auto shape = [&](P property, float& value) {
-            if (const auto* c = clip->FindCurve("", property); c && !c->keys.empty())
-                value = c->Evaluate(clipTime);
-        };
-        shape(P::ColliderOffsetX, offset.x);
-        shape(P::ColliderOffsetY, offset.y);
-        shape(P::ColliderSizeX, size.x);
-        shape(P::ColliderSizeY, size.y);
-    }
+    return BatBoxAt(BatShapeOf(clip), clipTime);
+}
+
+PlayerController::BatShape PlayerController::BatShapeOf(const engine::AnimationClip* clip) const {
+    BatShape shape;
+    shape.bat = Get<engine::BoxCollider2D>();
+    if (!clip) return shape;
+    using P = engine::AnimatedProperty;
+    const auto curve = [&](P property) -> const engine::AnimationCurve* {
+        const auto* c = clip->FindCurve("", property);
+        return c && !c->keys.empty() ? c : nullptr;
+    };
+    shape.offsetX = curve(P::ColliderOffsetX);
+    shape.offsetY = curve(P::ColliderOffsetY);
+    shape.sizeX = curve(P::ColliderSizeX);
+    shape.sizeY = curve(P::ColliderSizeY);
+    return shape;
+}
+
+engine::Rect PlayerController::BatBoxAt(const BatShape& shape, float clipTime) const {
+    if (!shape.bat) return {};
+    engine::Vector2 offset = shape.bat->offset(), size = shape.bat->size();
+    if (shape.offsetX) offset.x = shape.offsetX->Evaluate(clipTime);
+    if (shape.offsetY) offset.y = shape.offsetY->Evaluate(clipTime);
+    if (shape.sizeX) size.x = shape.sizeX->Evaluate(clipTime);
+    if (shape.sizeY) size.y = shape.sizeY->Evaluate(clipTime);
     const engine::Transform& t = transform();
     engine::Vector3 s = t.lossyScale();
     engine::Vector3 centre = t.TransformPoint({offset.x, offset.y, 0});
@@ -119,9 +131,9 @@ std::optional<double> PlayerController::ContactDuring(const SwingTimes& swing, c
     const double from = std::max(swing.start, posed - static_cast<double>(ball.SecondsOnLeg()));
     const double to = std::min(swing.end, posed);
     if (!(from <= to)) return std::nullopt;
-    const engine::AnimationClip* clip = swing.clip.get();
+    const BatShape shape = BatShapeOf(swing.clip.get());
     const auto box = [&](double t) {
-        return BatBoxAt(clip, static_cast<float>((t - swing.start) * swing.rate));
+        return BatBoxAt(shape, static_cast<float>((t - swing.start) * swing.rate));
     };
     const auto centre = [&](double t) {
         engine::Vector3 p = ball.PositionAgo(static_cast<float>(posed - t));

@@ -10,6 +10,8 @@
 namespace engine {
 class Animator;
 class AnimationClip;
+class BoxCollider2D;
+struct AnimationCurve;
 }  // namespace engine
 
 namespace Velloran::Bastrow {
@@ -49,6 +51,17 @@ public:
     // The trigger as a clip poses it at clipTime (a swing may move the bat's reach); what the
     // clip does not shape stays as the collider is now. Without a clip, BatBox().
     engine::Rect BatBoxAt(const engine::AnimationClip* clip, float clipTime) const;
+    // What BatBoxAt looks up, looked up once for the many poses of one judgement: the trigger
+    // and the clip's curves that shape it.
+    struct BatShape {
+        const engine::BoxCollider2D* bat = nullptr;
+        const engine::AnimationCurve* offsetX = nullptr;
+        const engine::AnimationCurve* offsetY = nullptr;
+        const engine::AnimationCurve* sizeX = nullptr;
+        const engine::AnimationCurve* sizeY = nullptr;
+    };
+    BatShape BatShapeOf(const engine::AnimationClip* clip) const;
+    engine::Rect BatBoxAt(const BatShape& shape, float clipTime) const;
     // At a physics step: the swing being played, or the last one, in scaled time: when it
     // started, reaches its perfect moment and ends, and its clip and pace. No swing yet: all
     // three times are -infinity.
