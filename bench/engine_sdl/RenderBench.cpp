@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/sdl/OffscreenRenderer.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/TextCache.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -114,6 +115,75 @@ void BM_Frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Letters never drawn before at their size, seven a frame, as a pop-up growing in or a text shown for the
+// first time brings them: each frame shows seven more of 427 letters (Latin, Greek, Cyrillic) at one
+// of the sizes text is rasterised at, so each is rendered into the atlas; the atlas fills and empties its
+// pages as it would over a long run. Every size has been opened and the atlas has gone round its pages
+// first, so what is counted is a new glyph's cost once the text path is warm.
+void BM_NewGlyphs(benchmark::State& state) {
+    World::Get().Reset();
+    auto* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    auto* label = SceneObject::Create("Label", &canvas->transform());
+    label->AddComponent<ui::RectTransform>()->SetSizeDelta({1200, 300});
+    auto* text = label->AddComponent<ui::Text>();
+    std::vector<std::string> letters;
+    auto add = [&](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last; ++c) {
+            if (c == 0x3A2) continue;  // no capital final sigma
+            std::string u;
+            if (c < 0x800) {
+                u += static_cast<char>(0xC0 | (c >> 6));
+            } else {
+                u += static_cast<char>(0xE0 | (c >> 12));
+                u += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            }
+            u += static_cast<char>(0x80 | (c & 0x3F));
+            letters.push_back(u);
+        }
+    };
+    add(0x100, 0x17F);
+    add(0x391, 0x3A9);
+    add(0x3B1, 0x3C9);
+    add(0x400, 0x4FF);
+    letters.resize(letters.size() / 7 * 7);  // a frame's letters all in one pass
+    std::vector<int> sizes;
+    for (int s = 12; s <= 131; ++s)
+        if (sizes.empty() || sdl::TextCache::RenderSize(static_cast<float>(s)) != sizes.back())
+            sizes.push_back(sdl::TextCache::RenderSize(static_cast<float>(s)));
+    sdl::OffscreenRenderer out(1280, 720);
+    const sdl::GlyphAtlas& atlas = out.backend().texts().atlas();
+    for (int size : sizes)
+        for (FontStyle style : {FontStyle::Normal, FontStyle::Bold}) {
+            text->SetText("0");
+            text->SetFontSize(size);
+            text->SetFontStyle(style);
+            out.Render();
+        }
+    std::size_t next = 0;
+    std::string words;
+    auto step = [&] {
+        // A size for each pass over the letters, so every letter comes back at a size it has not had.
+        const std::size_t pass = next / letters.size();
+        text->SetFontSize(sizes[pass % sizes.size()]);
+        text->SetFontStyle(pass / sizes.size() % 2 ? FontStyle::Bold : FontStyle::Normal);
+        words.clear();
+        // Seven two-byte letters stay within the string's own buffer, so setting the text allocates nothing.
+        for (int i = 0; i < 7; ++i, ++next) words += letters[next % letters.size()];
+        text->SetText(words);
+        out.Render();
+    };
+    // Once round every size and style, which empties the atlas's pages many times over.
+    while (next < letters.size() * sizes.size() * 2) step();
+    const std::uint64_t rendered = atlas.rendered();
+    long before = bench::MallocCounter::Count();
+    for (auto _ : state) step();
+    state.counters["allocs"] =
+        benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
+    state.counters["rendered"] = benchmark::Counter(static_cast<double>(atlas.rendered() - rendered),
+                                                    benchmark::Counter::kAvgIterations);
+}
+
 // 20 labels, each growing from 12 to 131 pixels over two seconds and then starting again, and
 // showing a number that changes every frame. Every glyph they show has been drawn once at every
 // size first, so what is counted is the steady state, not the first sight of a glyph.
@@ -161,5 +231,6 @@ BENCHMARK(BM_BuildList)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 BENCHMARK(BM_DrawList)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangingText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewGlyphs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,21 +18,21 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 }
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int pageSize, int maxPages) : pageSize_(pageSize), maxPages_(std::max(1, maxPages)) {
+GlyphAtlas::GlyphAtlas(int pageSize, int maxPages)
+    : pageSize_(pageSize), maxPages_(std::max(1, maxPages)), glyphs_(4096) {
     pages_.reserve(static_cast<std::size_t>(maxPages_));
-    glyphs_.reserve(1024);
 }
 
 void GlyphAtlas::Clear() {
     pages_.clear();
-    glyphs_.clear();
+    glyphs_.Clear();
 }
 
 const AtlasGlyph* GlyphAtlas::Get(FontFace& face, std::uint32_t faceId, std::uint32_t glyphIndex) {
     const std::uint64_t key = (static_cast<std::uint64_t>(faceId) << 32) | glyphIndex;
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) {
-        if (it->second.page >= 0) pages_[static_cast<std::size_t>(it->second.page)].lastUsed = frame_;
-        return &it->second;
+    if (const AtlasGlyph* found = glyphs_.Find(key)) {
+        if (found->page >= 0) pages_[static_cast<std::size_t>(found->page)].lastUsed = frame_;
+        return found;
     }
     GlyphBitmap b;
     if (!face.Render(glyphIndex, b)) return nullptr;
@@ -54,7 +54,7 @@ const AtlasGlyph* GlyphAtlas::Get(FontFace& face, std::uint32_t faceId, std::uin
         p.lastUsed = frame_;
         p.changed = Union(p.changed, {g.x, g.y, g.w, g.h});
     }
-    return &glyphs_.emplace(key, g).first->second;
+    return glyphs_.Add(key, g);
 }
 
 PixelRect GlyphAtlas::TakeChanged(int page) {
@@ -104,11 +104,7 @@ bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
 }
 
 void GlyphAtlas::Evict(int page) {
-    for (auto it = glyphs_.begin(); it != glyphs_.end();)
-        if (it->second.page == page)
-            it = glyphs_.erase(it);
-        else
-            ++it;
+    glyphs_.RemovePage(page);
     Page& p = pages_[static_cast<std::size_t>(page)];
     std::fill(p.pixels.begin(), p.pixels.end(), 0);
     p.shelves.clear();

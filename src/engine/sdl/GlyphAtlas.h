@@ -3,28 +3,21 @@
 // then drawn from its page. When every page is full the page used longest ago is emptied and
 // its glyphs are rendered again on their next use, so the pages never grow without bound.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/sdl/CopyClip.h"
+#include "engine/sdl/GlyphTable.h"
 
 namespace engine::sdl {
 
 class FontFace;
-
-struct AtlasGlyph {
-    int page = -1;                   // -1: nothing to draw (a space)
-    int x = 0, y = 0, w = 0, h = 0;  // in its page
-    int left = 0, top = 0;           // from the pen on the baseline; top counts up
-    int advance = 0;                 // 26.6 fixed point
-};
 
 class GlyphAtlas {
 public:
     explicit GlyphAtlas(int pageSize = 1024, int maxPages = 8);
 
     // The glyph's image, rendered with face on first use; faceId names the face and size.
-    // Null when it cannot be rendered or is bigger than a page.
+    // Null when it cannot be rendered or is bigger than a page. Valid until the next Get.
     const AtlasGlyph* Get(FontFace& face, std::uint32_t faceId, std::uint32_t glyphIndex);
     // Counts frames, which tell the page used longest ago.
     void EndFrame() { ++frame_; }
@@ -40,6 +33,8 @@ public:
     // that mirrors it.
     PixelRect TakeChanged(int page);
     std::size_t glyphCount() const { return glyphs_.size(); }
+    // Slots of the glyph table; they grow only when it fills.
+    std::size_t glyphSlots() const { return glyphs_.slots(); }
     // Glyphs rendered so far, and pages emptied to make room.
     std::uint64_t rendered() const { return rendered_; }
     std::uint64_t evictions() const { return evictions_; }
@@ -63,7 +58,7 @@ private:
 
     int pageSize_, maxPages_;
     std::vector<Page> pages_;
-    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
+    GlyphTable glyphs_;
     std::uint64_t frame_ = 1, rendered_ = 0, evictions_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,10 @@ bool HasItalic(FontStyle s) {
     return s == FontStyle::Italic || s == FontStyle::BoldAndItalic;
 }
 
+int RoundUp(int v, int step) {
+    return (v + step - 1) / step * step;
+}
+
 void WarnOnce(const std::string& message) {
     static std::set<std::string> said;
     if (said.insert(message).second) Log::Warning(message);
@@ -40,15 +45,20 @@ void WarnOnce(const std::string& message) {
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
-    if (FT_Init_FreeType(&library_) != 0) {
+    // As FT_Init_FreeType sets a library up, with memory of our own.
+    if (FT_New_Library(memory_.memory(), &library_) != 0) {
         library_ = nullptr;
         Log::Error("FreeType could not start; no text will be drawn");
+        return;
     }
+    FT_Add_Default_Modules(library_);
+    FT_Set_Default_Properties(library_);
 }
 
 TextCache::~TextCache() {
     Clear();
-    if (library_) FT_Done_FreeType(library_);
+    // Not FT_Done_FreeType: it would free the memory record, which is ours.
+    if (library_) FT_Done_Library(library_);
 }
 
 void TextCache::Clear() {
@@ -150,8 +160,9 @@ SDL_Surface* TextCache::Compose(const TextLayout& layout, Color color) {
     const int w = layout.width(), h = layout.height();
     if (w <= 0 || h <= 0) return nullptr;
     if (!image_ || image_->w < w || image_->h < h) {
-        // Grows to the largest text drawn, once.
-        const int iw = std::max(w, image_ ? image_->w : 0), ih = std::max(h, image_ ? image_->h : 0);
+        // Grows to the largest text drawn, in steps, so a pop-up growing in makes it over only once or twice.
+        const int iw = RoundUp(std::max(w, image_ ? image_->w : 0), 256);
+        const int ih = RoundUp(std::max(h, image_ ? image_->h : 0), 64);
         if (image_) SDL_FreeSurface(image_);
         image_ = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!image_) return nullptr;

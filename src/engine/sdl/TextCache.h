@@ -15,6 +15,7 @@
 #include "engine/render/TextAnchor.h"
 #include "engine/render/TextMesh.h"
 #include "engine/sdl/FontFace.h"
+#include "engine/sdl/FreeTypeMemory.h"
 #include "engine/sdl/GlyphAtlas.h"
 #include "engine/sdl/TextLayout.h"
 
@@ -73,6 +74,7 @@ private:
     SDL_Texture* PageTexture(int page);
 
     SDL_Renderer* renderer_;
+    FreeTypeMemory memory_;  // the library's; outlives it
     FT_Library library_ = nullptr;
     std::vector<Resolved> resolved_;
     std::vector<File> files_;

@@ -31,6 +31,12 @@ std::size_t CharsToBytes(std::string_view s, std::size_t n) {
 }
 }  // namespace
 
+TextLayout::TextLayout() {
+    shaped_.reserve(256);
+    glyphs_.reserve(256);
+    lines_.reserve(16);
+}
+
 std::size_t TextLayout::Place(FontFace& face, GlyphAtlas& atlas, Line& line, int limit) {
     face.Shape(line.text, shaped_);
     line.first = glyphs_.size();

@@ -21,6 +21,10 @@ struct PlacedGlyph {
 
 class TextLayout {
 public:
+    // With room for the texts a game shows (a few lines, a few hundred glyphs), so a longer text than
+    // any before does not grow the buffers mid-game.
+    TextLayout();
+
     // wrap: the widest a line may be, in pixels; 0 for no wrapping (newlines still end lines).
     void Build(FontFace& face, std::uint32_t faceId, GlyphAtlas& atlas, std::string_view text,
                TextAlignment align, int wrap);
