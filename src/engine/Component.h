@@ -9,6 +9,7 @@
 namespace engine {
 
 class Archive;
+class AssetPreparer;
 class Collider2D;
 class SceneObject;
 class Transform;
@@ -58,6 +59,9 @@ public:
 
     // Scene-setting fields, read from and written to scene files.
     virtual void Serialize(Archive&) {}
+    // Tells a renderer what the component may draw (pictures, fonts), so that they are made
+    // ready when its scene loads; asked of inactive objects too.
+    virtual void PrepareAssets(AssetPreparer&) const {}
 
     virtual void OnCreate() {}
     virtual void OnEnabled() {}

@@ -354,8 +354,14 @@ void World::ReplaceActiveScene(std::string name, const std::function<void()>& bu
     Compact();
     for (Pass* p : {&update_, &afterUpdate_, &physicsStep_}) Squeeze(*p);
     active_ = std::make_unique<Scene>(std::move(name));
+    ++sceneLoads_;
     SceneBatch batch(*this);
     build();
+}
+
+void World::PrepareAssets(AssetPreparer& preparer) const {
+    for (Component* c : components_)
+        if (c && !c->IsDestroyed()) c->PrepareAssets(preparer);
 }
 
 void World::Reset() {

@@ -1,5 +1,6 @@
 #pragma once
 // The live object registry and the per-frame component passes the frame loop drives.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include "engine/SceneObject.h"
 
 namespace engine {
+
+class AssetPreparer;
 
 class World {
 public:
@@ -38,6 +41,10 @@ public:
     void ReplaceActiveScene(std::string name, const std::function<void()>& build);
     // Destroys every object, persistent ones too, and clears all routines (tests, shutdown).
     void Reset();
+    // Counts the scenes loaded so far (never reset), so a renderer can tell that one was.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
+    // Asks every component, on active objects or not, what it may draw.
+    void PrepareAssets(AssetPreparer& preparer) const;
 
     const std::vector<Component*>& components() const { return components_; }
     template <class T>
@@ -106,6 +113,7 @@ private:
     Pass physicsStep_;
     int batch_ = 0;
     bool holes_ = false;
+    std::uint64_t sceneLoads_ = 0;
 };
 
 template <class T>

@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/animation/AnimationFile.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -384,6 +385,18 @@ void Animator::ApplyCurve(const AnimationCurve& curve, float time, int& spriteKe
             break;
         }
     }
+}
+
+void Animator::PrepareAssets(AssetPreparer& preparer) const {
+    if (!controller_) return;
+    for (const AnimatorControllerLayer& layer : controller_->layers)
+        for (const AnimatorState& state : layer.states) {
+            if (!state.clip) continue;
+            for (const AnimationCurve& curve : state.clip->curves)
+                if (curve.property == AnimatedProperty::Sprite)
+                    for (const std::string& name : curve.sprites)
+                        if (!name.empty()) preparer.Sprite(Sprites::Get(name));
+        }
 }
 
 }  // namespace engine

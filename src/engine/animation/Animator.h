@@ -52,6 +52,8 @@ public:
 
     // Scene fields: "controller" (a file name in assets/animations, without ".json"), "speed".
     void Serialize(Archive& a) override;
+    // The sprites its clips show.
+    void PrepareAssets(AssetPreparer& preparer) const override;
     // Enabled again, it starts over in the default states; integers keep their values.
     void OnEnabled() override;
     void Update() override;

@@ -9,6 +9,7 @@ class TextMesh;
 class MeshRenderer : public Renderer {
 public:
     void Collect(RenderList& list, const Projection& projection) override;
+    void PrepareAssets(AssetPreparer& preparer) const override;
 };
 
 }  // namespace engine

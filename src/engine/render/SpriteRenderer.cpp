@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Archive.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderList.h"
 
@@ -62,6 +63,10 @@ void SpriteRenderer::Serialize(Archive& a) {
     a.Field("color", color_);
     a.Field("flipX", flipX_);
     a.Field("flipY", flipY_);
+}
+
+void SpriteRenderer::PrepareAssets(AssetPreparer& preparer) const {
+    preparer.Sprite(sprite_);
 }
 
 }  // namespace engine

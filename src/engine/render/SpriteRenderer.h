@@ -21,6 +21,7 @@ public:
     // Scene fields: "sprite" (a sprite name or image path), "color", "flipX", "flipY",
     // and the renderer's "sortingLayerName", "sortingOrder".
     void Serialize(Archive& a) override;
+    void PrepareAssets(AssetPreparer& preparer) const override;
 
 private:
     const Sprite* sprite_ = nullptr;

@@ -16,24 +16,35 @@ ScratchImage::~ScratchImage() {
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
+bool ScratchImage::Grow(int w, int h) {
+    if (texture_ && width_ >= w && height_ >= h) return true;
+    // Grows to cover both: in steady drawing it reaches about the output's size once.
+    width_ = std::max(w, width_);
+    height_ = std::max(h, height_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (view_) SDL_FreeSurface(view_);
+    view_ = nullptr;
+    grown_ = true;
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void ScratchImage::Reserve(int w, int h) {
+    // Locked once, so that the view over its pixels is made now too.
+    if (locked_ || !Begin(w, h)) return;
+    SDL_UnlockTexture(texture_);
+    locked_ = false;
+}
+
 SDL_Surface* ScratchImage::Begin(int w, int h) {
     if (w <= 0 || h <= 0) return nullptr;
     if (locked_) {
         SDL_UnlockTexture(texture_);
         locked_ = false;
     }
-    if (!texture_ || width_ < w || height_ < h) {
-        // Grows to cover both: in steady drawing it reaches about the output's size once.
-        width_ = std::max(w, width_);
-        height_ = std::max(h, height_);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (view_) SDL_FreeSurface(view_);
-        view_ = nullptr;
-        grown_ = true;
-        texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (!texture_) return nullptr;
-        SDL_SetTextureBlendMode(texture_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    }
+    if (!Grow(w, h)) return nullptr;
     // Waits for queued copies of the last image, so it can be drawn over.
     void* pixels = nullptr;
     int pitch = 0;
@@ -119,9 +130,10 @@ SDL_Surface* ScratchImage::Clear(const PixelRect& out) {
 }
 
 SDL_Surface* ScratchImage::Keep(const PixelRect& out, bool& kept) {
-    grown_ = false;
+    // Made anew since the last Keep (here or by Reserve): what was drawn is gone.
     SDL_Surface* to = Begin(out.w, out.h);
     kept = to && !grown_;
+    grown_ = false;
     if (!to) return nullptr;
     made_ = {0, 0, out.w, out.h};
     out_ = out;

@@ -41,16 +41,20 @@ public:
     SDL_Surface* Keep(const PixelRect& out, bool& kept);
     // Puts what Stretch, Turn or Clear made onto the output, tinted by colour.
     void Draw(Color color);
+    // Makes the image at least w x h now, so that no frame has to grow it that far.
+    void Reserve(int w, int h);
 
 private:
     // Locks a w x h area for drawing into; null when it cannot be made.
     SDL_Surface* Begin(int w, int h);
+    // Makes the texture anew when it is smaller than w x h; false when it cannot be made.
+    bool Grow(int w, int h);
     void Tint(Color color);
 
     SDL_Renderer* renderer_;
     bool opaque_;
     std::uint32_t format_;
-    bool grown_ = false;  // the last Begin made the image anew
+    bool grown_ = false;  // made anew since the last Keep
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* view_ = nullptr;  // over the locked texture's pixels
     int width_ = 0, height_ = 0;

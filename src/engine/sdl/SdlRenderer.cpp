@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/World.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/Screen.h"
 #include "engine/sdl/BlendFill.h"
 #include "engine/sdl/ColorChannel.h"
@@ -29,6 +31,24 @@ void Place(TextAnchor a, const Rect& box, float w, float h, float& x, float& y) 
     x = col == 0 ? box.x : (col == 1 ? box.x + (box.width - w) * 0.5f : box.x + box.width - w);
     y = row == 0 ? box.y : (row == 1 ? box.y + (box.height - h) * 0.5f : box.y + box.height - h);
 }
+
+// Fills the renderer's caches with what the components say they may draw.
+class CachePreparer final : public AssetPreparer {
+public:
+    CachePreparer(TextureCache& textures, TextCache& texts, bool software)
+        : textures_(textures), texts_(texts), software_(software) {}
+    void Picture(const std::string& file) override { textures_.Get(file); }
+    void Font(std::string_view font, FontStyle style, float pixelSize, std::string_view text) override {
+        const TextLayout* l = texts_.Prepare(font, style, pixelSize, text);
+        // In software texts are put together in one image, grown to the largest: grown now.
+        if (l && software_) texts_.Compose(*l);
+    }
+
+private:
+    TextureCache& textures_;
+    TextCache& texts_;
+    bool software_;
+};
 
 bool IsSoftware(SDL_Renderer* r) {
     SDL_RendererInfo info;
@@ -55,8 +75,20 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::RenderFrame(int width, int height) {
     Screen::SetSize(width, height);
+    if (World::Get().sceneLoads() != preparedLoads_) Prepare(width, height);
     list_.Build(width, height);
     Draw(list_);
+}
+
+void SdlRenderer::Prepare(int width, int height) {
+    preparedLoads_ = World::Get().sceneLoads();
+    CachePreparer preparer(textures_, texts_, software_);
+    World::Get().PrepareAssets(preparer);
+    if (software_) {
+        // Most large copies fit the output; one cut at its edge may still grow them a little.
+        scratch_.Reserve(width, height);
+        opaqueScratch_.Reserve(width, height);
+    }
 }
 
 void SdlRenderer::Draw(const RenderList& list) {

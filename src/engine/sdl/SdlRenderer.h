@@ -30,7 +30,12 @@ public:
     // Clears to the list's colour and draws every item in order (no present).
     void Draw(const RenderList& list) override;
     // Builds this frame's list for the given output size (also the Screen size) and draws it.
+    // The first frame after a scene load first makes ready what the scene may draw (Prepare).
     void RenderFrame(int width, int height);
+    // Loads every picture and opens every font the world's components say they may draw
+    // (inactive ones too), and sizes the scratch images for an output of this size, so that
+    // frames of play read no file and open no font.
+    void Prepare(int width, int height);
 
     SDL_Renderer* renderer() const { return renderer_; }
     bool software() const { return software_; }
@@ -64,7 +69,8 @@ private:
     ScratchImage opaqueScratch_;  // replaces what it covers
     RenderList list_;
     std::vector<SDL_Vertex> vertices_;
-    int width_ = 0, height_ = 0;  // the output being drawn
+    int width_ = 0, height_ = 0;       // the output being drawn
+    std::uint64_t preparedLoads_ = 0;  // the world's scene loads when Prepare last ran
     std::string fitted_;
     std::vector<std::size_t> cuts_;
 };

@@ -111,17 +111,18 @@ int TextCache::FileFor(const std::string& path) {
     return files_.back().face ? static_cast<int>(files_.size() - 1) : -1;
 }
 
-int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
+int TextCache::ResolvedFile(std::string_view font, FontStyle style) {
     // Names are resolved once: finding a file looks at the disk.
-    int file = -1;
     auto r = std::find_if(resolved_.begin(), resolved_.end(),
                           [&](const Resolved& x) { return x.style == style && x.name == font; });
-    if (r != resolved_.end()) {
-        file = r->file;
-    } else {
-        file = FileFor(ResolveFont(font, style));
-        resolved_.push_back({std::string(font), style, file});
-    }
+    if (r != resolved_.end()) return r->file;
+    const int file = FileFor(ResolveFont(font, style));
+    resolved_.push_back({std::string(font), style, file});
+    return file;
+}
+
+int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
+    const int file = ResolvedFile(font, style);
     if (file < 0 || !library_) return -1;
     const std::uint64_t key = (static_cast<std::uint64_t>(file) << 40) |
                               (static_cast<std::uint64_t>(style) << 32) | static_cast<std::uint32_t>(size);
@@ -139,6 +140,19 @@ int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
     }
     faceIds_.emplace(key, id);
     return id;
+}
+
+const TextLayout* TextCache::Prepare(std::string_view font, FontStyle style, float pixelSize,
+                                     std::string_view text) {
+    if (pixelSize < 1) {
+        ResolvedFile(font, style);
+        return nullptr;
+    }
+    if (text.empty()) {
+        FaceFor(font, style, RenderSize(pixelSize));
+        return nullptr;
+    }
+    return Layout(text, font, pixelSize, style, TextAlignment::Left, 0);
 }
 
 const TextLayout* TextCache::Layout(std::string_view text, std::string_view font, float pixelSize,

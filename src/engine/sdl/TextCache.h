@@ -44,6 +44,10 @@ public:
     // Draws a laid-out text from the atlas's textures, its block's top-left corner at (x, y)
     // and scaled by scale (drawing with a GPU).
     void DrawGlyphs(const TextLayout& layout, float x, float y, float scale, Color color);
+    // Opens the font's file and, for a pixelSize of 1 or more, its face at that size with the
+    // glyphs of text, so that drawing it later opens and reads nothing. Returns text laid out
+    // (as Layout does), or null.
+    const TextLayout* Prepare(std::string_view font, FontStyle style, float pixelSize, std::string_view text);
     // Called once per frame.
     void EndFrame() { atlas_.EndFrame(); }
     void Clear();
@@ -69,6 +73,8 @@ private:
     };
     // The face for a font name, style and size (opened on first use); -1 when none opens.
     int FaceFor(std::string_view font, FontStyle style, int size);
+    // The file for a font name and style (read on first use); -1 when none could be read.
+    int ResolvedFile(std::string_view font, FontStyle style);
     int FileFor(const std::string& path);
     // Brings a page's texture up to date with the atlas.
     SDL_Texture* PageTexture(int page);

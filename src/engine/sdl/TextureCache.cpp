@@ -103,6 +103,7 @@ TextureCache::Entry& TextureCache::Get(const std::string& path) {
     }
     if (auto it = entries_.find(path); it != entries_.end()) return it->second;
     Entry e;
+    ++loads_;
     if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
         // The software renderer blends fastest from its own surface format.
         SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -35,6 +35,8 @@ public:
     // The entry's pixels mirrored as asked (software; the pixels themselves when neither).
     SDL_Surface* Mirrored(Entry& e, bool flipX, bool flipY);
     std::size_t size() const { return entries_.size(); }
+    // Image files read so far (unreadable ones too).
+    std::uint64_t loads() const { return loads_; }
     void Clear();
 
 private:
@@ -46,6 +48,7 @@ private:
     std::uint32_t outputFormat_;
     std::unordered_map<std::string, Entry> entries_;
     Entry white_;
+    std::uint64_t loads_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Archive.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/RenderList.h"
 
 namespace engine::ui {
@@ -73,6 +74,10 @@ void Image::Serialize(Archive& a) {
     // Not "type": a scene file's component entry names its component type with that member.
     a.Field("imageType", type_);
     a.Field("preserveAspect", preserveAspect_);
+}
+
+void Image::PrepareAssets(AssetPreparer& preparer) const {
+    preparer.Sprite(sprite_);
 }
 
 }  // namespace engine::ui

@@ -22,6 +22,7 @@ public:
     void Collect(RenderList& list, const Rect& screenRect, float scale, float alpha) override;
     // "sprite" (name or path), "color", "raycastTarget", "imageType", "preserveAspect"
     void Serialize(Archive& a) override;
+    void PrepareAssets(AssetPreparer& preparer) const override;
 
 private:
     void CollectSliced(RenderList& list, const Rect& screenRect, float scale, Color c) const;

@@ -1,6 +1,7 @@
 #include "engine/ui/RawImage.h"
 
 #include "engine/Archive.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/RenderList.h"
 
 namespace engine::ui {
@@ -37,6 +38,10 @@ void RawImage::Serialize(Archive& a) {
         a.Field("height", uvRect_.height);
         a.EndObject();
     }
+}
+
+void RawImage::PrepareAssets(AssetPreparer& preparer) const {
+    preparer.Sprite(image_);
 }
 
 }  // namespace engine::ui

@@ -18,6 +18,7 @@ public:
 
     void Collect(RenderList& list, const Rect& screenRect, float scale, float alpha) override;
     void Serialize(Archive& a) override;
+    void PrepareAssets(AssetPreparer& preparer) const override;
 
 private:
     std::string texture_;

@@ -1,7 +1,10 @@
 #include "engine/ui/Text.h"
 
 #include "engine/Archive.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::ui {
 
@@ -45,6 +48,15 @@ void Text::Serialize(Archive& a) {
     a.Field("fontStyle", fontStyle_);
     a.Field("wrap", wrap_);
     a.Field("ellipsis", ellipsis_);
+}
+
+void Text::PrepareAssets(AssetPreparer& preparer) const {
+    // At the size the root canvas gives it on this screen; scaled elements reach other sizes.
+    const Canvas* root = nullptr;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (const Canvas* c = t->sceneObject().Get<Canvas>()) root = c;
+    const float scale = root ? root->ScaleFactor(Screen::width(), Screen::height()) : 0;
+    preparer.Font(font_, fontStyle_, static_cast<float>(fontSize_) * scale, text_);
 }
 
 }  // namespace engine::ui

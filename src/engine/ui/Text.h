@@ -31,6 +31,7 @@ public:
 
     void Collect(RenderList& list, const Rect& screenRect, float scale, float alpha) override;
     void Serialize(Archive& a) override;
+    void PrepareAssets(AssetPreparer& preparer) const override;
 
 private:
     std::string text_;
