@@ -32,20 +32,24 @@ void Place(TextAnchor a, const Rect& box, float w, float h, float& x, float& y) 
     y = row == 0 ? box.y : (row == 1 ? box.y + (box.height - h) * 0.5f : box.y + box.height - h);
 }
 
-// Fills the renderer's caches with what the components say they may draw.
+// Threads that decode a scene's pictures when it loads.
+constexpr int kDecodeThreads = 4;
+
+// Fills the renderer's caches with what the components say they may draw; the pictures are
+// gathered and then decoded together.
 class CachePreparer final : public AssetPreparer {
 public:
-    CachePreparer(TextureCache& textures, TextCache& texts, bool software)
-        : textures_(textures), texts_(texts), software_(software) {}
-    void Picture(const std::string& file) override { textures_.Get(file); }
+    CachePreparer(TextCache& texts, bool software) : texts_(texts), software_(software) {}
+    void Picture(const std::string& file) override { files.push_back(file); }
     void Font(std::string_view font, FontStyle style, float pixelSize, std::string_view text) override {
         const TextLayout* l = texts_.Prepare(font, style, pixelSize, text);
         // In software texts are put together in one image, grown to the largest: grown now.
         if (l && software_) texts_.Compose(*l);
     }
 
+    std::vector<std::string> files;
+
 private:
-    TextureCache& textures_;
     TextCache& texts_;
     bool software_;
 };
@@ -82,8 +86,9 @@ void SdlRenderer::RenderFrame(int width, int height) {
 
 void SdlRenderer::Prepare(int width, int height) {
     preparedLoads_ = World::Get().sceneLoads();
-    CachePreparer preparer(textures_, texts_, software_);
+    CachePreparer preparer(texts_, software_);
     World::Get().PrepareAssets(preparer);
+    textures_.Load(preparer.files, kDecodeThreads);
     if (software_) {
         // Most large copies fit the output; one cut at its edge may still grow them a little.
         scratch_.Reserve(width, height);

@@ -1,29 +1,14 @@
 #include "engine/sdl/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include <algorithm>
 
 #include "engine/Log.h"
 
 namespace engine::sdl {
 
 namespace {
-
-bool AllOpaque(SDL_Surface* s) {
-    SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(s);
-    return opaque;
-}
 
 SDL_Surface* Mirror(SDL_Surface* s, bool flipX, bool flipY) {
     SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
@@ -62,21 +47,14 @@ void TextureCache::Clear() {
     Free(white_);
 }
 
-// Takes an ARGB8888 surface, kept as the pixels when drawing in software.
-TextureCache::Entry TextureCache::Make(SDL_Surface* argb) {
+// Takes the image's surface, kept as the pixels when drawing in software.
+TextureCache::Entry TextureCache::Make(DecodedImage image) {
     Entry e;
     Picture& p = e.picture;
-    p.width = argb->w;
-    p.height = argb->h;
-    p.opaque = AllOpaque(argb);
-    SDL_Surface* pixels = argb;
-    if (outputFormat_ == SDL_PIXELFORMAT_RGB888 && p.opaque) {
-        // In the output's own format SDL copies and scales it straight on, with no conversion.
-        if (SDL_Surface* same = SDL_ConvertSurfaceFormat(argb, outputFormat_, 0)) {
-            SDL_FreeSurface(argb);
-            pixels = same;
-        }
-    }
+    SDL_Surface* pixels = image.pixels;
+    p.width = pixels->w;
+    p.height = pixels->h;
+    p.opaque = image.opaque;
     p.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
     if (outputFormat_ != 0) {
@@ -91,7 +69,7 @@ TextureCache::Entry TextureCache::MakeSolid(unsigned char r, unsigned char g, un
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return {};
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
-    Entry e = Make(s);
+    Entry e = Make(ImageDecoder::FromArgb(s, outputFormat_));
     e.picture.smooth = false;  // one colour: filtering changes nothing
     return e;
 }
@@ -102,16 +80,28 @@ TextureCache::Entry& TextureCache::Get(const std::string& path) {
         return white_;
     }
     if (auto it = entries_.find(path); it != entries_.end()) return it->second;
-    Entry e;
+    return Add(path, ImageDecoder::Decode(path, outputFormat_));
+}
+
+void TextureCache::Load(const std::vector<std::string>& paths, int threads) {
+    std::vector<std::string> wanted;
+    for (const std::string& p : paths)
+        if (!p.empty() && !entries_.count(p) && std::find(wanted.begin(), wanted.end(), p) == wanted.end())
+            wanted.push_back(p);
+    std::vector<DecodedImage> images = ImageDecoder::DecodeAll(wanted, outputFormat_, threads);
+    for (std::size_t i = 0; i < wanted.size(); ++i) Add(wanted[i], std::move(images[i]));
+}
+
+TextureCache::Entry& TextureCache::Add(const std::string& path, DecodedImage image) {
     ++loads_;
-    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-        // The software renderer blends fastest from its own surface format.
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (s) e = Make(s);
+    Entry e;
+    std::string error = std::move(image.error);
+    if (image.pixels) {
+        e = Make(std::move(image));
+        if (!e.picture.texture) error = SDL_GetError();
     }
     if (!e.picture.texture) {
-        Log::Warning("Image " + path + " could not be loaded: " + IMG_GetError());
+        Log::Warning("Image " + path + " could not be loaded: " + error);
         Free(e);
         e = MakeSolid(255, 0, 255);
     }

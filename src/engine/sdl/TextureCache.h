@@ -8,6 +8,9 @@
 #include <string>
 #include <unordered_map>
 
+#include <vector>
+
+#include "engine/sdl/ImageDecoder.h"
 #include "engine/sdl/Picture.h"
 #include "engine/sdl/ScaledBackdrop.h"
 
@@ -32,6 +35,9 @@ public:
 
     // The texture of an image file; an empty path gives a plain white one.
     Entry& Get(const std::string& path);
+    // Loads those of the files not loaded yet, decoding them on up to threads threads; the
+    // entries are the ones Get would make.
+    void Load(const std::vector<std::string>& paths, int threads);
     // The entry's pixels mirrored as asked (software; the pixels themselves when neither).
     SDL_Surface* Mirrored(Entry& e, bool flipX, bool flipY);
     std::size_t size() const { return entries_.size(); }
@@ -40,8 +46,10 @@ public:
     void Clear();
 
 private:
-    Entry Make(SDL_Surface* argb);
+    Entry Make(DecodedImage image);
     Entry MakeSolid(unsigned char r, unsigned char g, unsigned char b);
+    // Keeps a file's decoded image (magenta when it could not be read).
+    Entry& Add(const std::string& path, DecodedImage image);
     static void Free(Entry& e);
 
     SDL_Renderer* renderer_;

@@ -1,0 +1,31 @@
+#pragma once
+// Image files read and decoded into the pixels the texture cache keeps: ARGB8888, or for an
+// image with no transparent pixel drawn onto an XRGB8888 output (an X11 window) that format,
+// so that it is copied and scaled onto it without conversion. Decoding touches no renderer, so
+// a scene's many pictures are decoded on several threads at once.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine::sdl {
+
+struct DecodedImage {
+    SDL_Surface* pixels = nullptr;  // owned by the receiver; null when the file could not be read
+    bool opaque = false;            // every alpha 255
+    std::string error;              // why it could not be read
+};
+
+class ImageDecoder {
+public:
+    // outputFormat: the SDL pixel format drawn into (software); 0 when not drawing in software.
+    static DecodedImage Decode(const std::string& path, std::uint32_t outputFormat);
+    // The same from an ARGB8888 surface, which it takes.
+    static DecodedImage FromArgb(SDL_Surface* argb, std::uint32_t outputFormat);
+    // Every file, in order, decoded on up to threads threads.
+    static std::vector<DecodedImage> DecodeAll(const std::vector<std::string>& paths,
+                                               std::uint32_t outputFormat, int threads);
+};
+
+}  // namespace engine::sdl
