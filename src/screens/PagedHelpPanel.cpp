@@ -2,9 +2,14 @@
 
 #include "engine/Archive.h"
 #include "engine/Log.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+
+void PagedHelpPanel::PrepareAssets(engine::AssetPreparer& preparer) const {
+    for (const engine::Sprite* page : tutorialScreens) preparer.Sprite(page);
+}
 
 void PagedHelpPanel::Serialize(engine::Archive& a) {
     std::vector<std::string> names;

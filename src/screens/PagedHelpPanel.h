@@ -29,6 +29,8 @@ public:
     void NextScreen();
 
     void Serialize(engine::Archive& a) override;
+    // Every page's picture.
+    void PrepareAssets(engine::AssetPreparer& preparer) const override;
     void OnEnabled() override;
     void OnDisabled() override;
 

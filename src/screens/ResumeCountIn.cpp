@@ -3,6 +3,7 @@
 #include "engine/Application.h"
 #include "engine/Archive.h"
 #include "engine/SceneObject.h"
+#include "engine/render/AssetPreparer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "match/GameManager.h"
@@ -13,6 +14,10 @@ void ResumeCountIn::Serialize(engine::Archive& a) {
     a.Field("image", image);
     a.Field("numbers", numbers);
     a.Field("secondsPerNumber", secondsPerNumber);
+}
+
+void ResumeCountIn::PrepareAssets(engine::AssetPreparer& preparer) const {
+    for (const std::string& number : numbers) preparer.Sprite(engine::Sprites::Get(number));
 }
 
 void ResumeCountIn::OnEnabled() {

@@ -31,6 +31,8 @@ public:
     bool counting() const { return counting_; }
 
     void Serialize(engine::Archive& a) override;
+    // The numbers' pictures.
+    void PrepareAssets(engine::AssetPreparer& preparer) const override;
     void OnEnabled() override;
     void OnDisabled() override;
 

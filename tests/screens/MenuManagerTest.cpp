@@ -4,12 +4,14 @@
 #include "engine/Log.h"
 #include "engine/SceneBatch.h"
 #include "engine/World.h"
+#include "engine/render/Sprite.h"
 #include "match/DataManager.h"
 #include "match/GameManager.h"
 #include "screens/MenuManager.h"
 #include "screens/PauseMenu.h"
 #include "screens/ResumeCountIn.h"
 #include "screens/ScreensFixture.h"
+#include "support/AssetList.h"
 
 using namespace engine;
 using Velloran::VexaBridge;
@@ -112,6 +114,17 @@ TEST_F(MenuManagerTest, NothingPausesWhileTheBatsmanIsChosen) {
     EXPECT_TRUE(Active(s.pauseButton)) << "the choice made, the button is back";
     s.menu->PauseGame();
     EXPECT_TRUE(Active(s.pausePanel));
+}
+
+TEST_F(MenuManagerTest, TheCountInTellsTheRendererItsNumbersPictures) {
+    ResumeCountIn* count = SceneObject::Create("CountIn")->AddComponent<ResumeCountIn>();
+    for (const char* n : {"three", "two", "one"})
+        testsupport::FileSprite(std::string("count_test_") + n, std::string("/count/") + n + ".png");
+    count->numbers = {"count_test_three", "count_test_two", "count_test_one"};
+    testsupport::AssetList list;
+    count->PrepareAssets(list);
+    EXPECT_EQ(list.pictures,
+              (std::vector<std::string>{"/count/three.png", "/count/two.png", "/count/one.png"}));
 }
 
 TEST_F(MenuManagerTest, ResumingCountsThePlayerBackInBeforePlayGoesOn) {

@@ -8,6 +8,7 @@
 #include "screens/HowToPlayPanel.h"
 #include "screens/ScreensFixture.h"
 #include "screens/TutorialPanel.h"
+#include "support/AssetList.h"
 
 using namespace engine;
 
@@ -103,6 +104,16 @@ TYPED_TEST(PagedHelpPanelTest, OpeningLogsThePageCount) {
     LogCapture log;
     this->Build(4);
     EXPECT_TRUE(log.Contains("4"));
+}
+
+TYPED_TEST(PagedHelpPanelTest, TellsTheRendererEveryPagesPicture) {
+    auto* p = this->Build(0);
+    for (int i = 0; i < 3; ++i)
+        p->tutorialScreens.push_back(testsupport::FileSprite("help_test_file_" + std::to_string(i),
+                                                             "/pages/" + std::to_string(i) + ".png"));
+    testsupport::AssetList list;
+    p->PrepareAssets(list);
+    EXPECT_EQ(list.pictures, (std::vector<std::string>{"/pages/0.png", "/pages/1.png", "/pages/2.png"}));
 }
 
 }  // namespace
