@@ -21,6 +21,7 @@
 #include "screens/AssetBundleLoaderScene.h"
 #include "wallet/WalletExampleScene.h"
 #include "wallet/ZindlesEditor.h"
+#include "webview/WebViewFactory.h"
 
 namespace app {
 
@@ -46,6 +47,7 @@ std::string ScreenshotStem(const std::string& screenshot) {
 }  // namespace
 
 int RunGame(const Options& o) {
+    webview::WebViewFactory::PrepareProcess();  // before any thread starts
     if (o.report) engine::Log::SetConsoleEnabled(false);
     LoadConfiguration(o);
     auto start = std::chrono::steady_clock::now();

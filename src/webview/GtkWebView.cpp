@@ -1,4 +1,5 @@
 #include "webview/GtkWebView.h"
+#include "webview/WebViewFactory.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -46,9 +47,8 @@ bool StartSession(std::string& error) {
     }
     session.started = true;
 
-    // Without it the first paint waits ~0.5 s for a DMA-BUF renderer; it must be
-    // set before WebKit starts its web process, which inherits it.
-    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    // Before WebKit starts its web process, which inherits it; the game has done it at start.
+    WebViewFactory::PrepareProcess();
     // The window is moved to lie over the game, which only X11 allows; Wayland
     // still works, without the placement. Only before GTK has started: GDK drops the
     // copy an earlier call kept (a test program links this file and loads the module).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,12 @@ WebViewFactory::DesktopBackend LoadModule(std::string& error) {
 
 void WebViewFactory::RegisterDesktopBackend(DesktopBackend backend) {
     TheDesktop() = Desktop{backend, ""};
+}
+
+void WebViewFactory::PrepareProcess() {
+    // Without it the first paint waits ~0.5 s for a DMA-BUF renderer; WebKit's web process
+    // inherits it. Kept if the user set it.
+    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 }
 
 WebViewFactory::Result WebViewFactory::Create(bool preferHeadless) {

@@ -31,6 +31,12 @@ public:
     static void RegisterDesktopBackend(DesktopBackend backend);
 
     static Result Create(bool preferHeadless);
+
+    // Sets what the desktop backend needs in the process's environment. A program calls it
+    // before its first thread starts: the backend would otherwise set it when the first page
+    // opens, and setenv beside another thread's getenv is not safe. Calling it again, or the
+    // backend finding it set, changes nothing.
+    static void PrepareProcess();
 };
 
 }  // namespace webview

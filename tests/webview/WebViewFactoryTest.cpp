@@ -73,6 +73,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegisteredBackend,
                                                           "the test backend refuses"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the web process needs is set once, early, and a value the user chose is left alone.
+TEST(WebViewFactory, PrepareProcessSetsTheRendererChoiceUnlessTheUserDid) {
+    constexpr const char* kName = "WEBKIT_DISABLE_DMABUF_RENDERER";
+    const char* before = std::getenv(kName);
+    const std::string saved = before != nullptr ? before : "";
+    const bool had = before != nullptr;
+    struct Case {
+        const char* user;  // nullptr: not set
+        const char* expected;
+    };
+    for (const Case& c : {Case{nullptr, "1"}, Case{"0", "0"}, Case{"1", "1"}}) {
+        if (c.user != nullptr)
+            setenv(kName, c.user, 1);
+        else
+            unsetenv(kName);
+        webview::WebViewFactory::PrepareProcess();
+        webview::WebViewFactory::PrepareProcess();
+        const char* now = std::getenv(kName);
+        ASSERT_NE(now, nullptr) << (c.user ? c.user : "unset");
+        EXPECT_STREQ(now, c.expected) << (c.user ? c.user : "unset");
+    }
+    if (had)
+        setenv(kName, saved.c_str(), 1);
+    else
+        unsetenv(kName);
+}
+
 // Nothing registered: the factory loads the backend module the build made. This program also
 // links the backend in; the module's GTK session must be the only one of its process, as in the
 // game, so the case runs in a fresh one (the "threadsafe" death-test style re-executes this
