@@ -25,6 +25,10 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
+// Last: Xlib's macros would clash with names above.
+#include "support/XWindowSearch.h"
+
+#include <X11/Xutil.h>
 
 using namespace engine;
 using namespace engine::ui;
@@ -45,20 +49,32 @@ Output Offscreen() {
             [r](int x, int y) { return r->ReadPixel(x, y); }, r};
 }
 
+// A window on the X server; its pixels are what the server shows, read over a connection of
+// the test's own.
 Output InWindow() {
-    auto w = std::make_shared<sdl::Window>("prepare test", 1280, 720);
-    Application::AddHook(FrameStage::Render, [raw = w.get()] { raw->Render(); });
-    return {[w]() -> sdl::SdlRenderer& { return w->backend(); },
-            [w](int x, int y) {
-                // What the window shows, read back from its renderer.
-                Uint32 argb = 0;
-                SDL_Rect r{x, y, 1, 1};
-                SDL_RenderReadPixels(w->backend().renderer(), &r, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
-                return Color{static_cast<float>((argb >> 16) & 0xff) / 255,
-                             static_cast<float>((argb >> 8) & 0xff) / 255,
-                             static_cast<float>(argb & 0xff) / 255, 1};
+    struct Shown {
+        sdl::Window window{"prepare test", 1280, 720};
+        Display* display = XOpenDisplay(nullptr);
+        ~Shown() {
+            if (display) XCloseDisplay(display);
+        }
+    };
+    auto s = std::make_shared<Shown>();
+    Application::AddHook(FrameStage::Render, [raw = &s->window] { raw->Render(); });
+    return {[s]() -> sdl::SdlRenderer& { return s->window.backend(); },
+            [s](int x, int y) {
+                if (!s->display) return Color::black();
+                const ::Window w =
+                    testsupport::FindWindowTitled(s->display, DefaultRootWindow(s->display), "prepare test");
+                XImage* image = w ? XGetImage(s->display, w, x, y, 1, 1, AllPlanes, ZPixmap) : nullptr;
+                if (!image) return Color::black();
+                const unsigned long p = XGetPixel(image, 0, 0);
+                XDestroyImage(image);
+                return Color{static_cast<float>((p >> 16) & 0xff) / 255,
+                             static_cast<float>((p >> 8) & 0xff) / 255, static_cast<float>(p & 0xff) / 255,
+                             1};
             },
-            w};
+            s};
 }
 
 class ScenePrepareTest : public testsupport::EngineFixture, public ::testing::WithParamInterface<bool> {
