@@ -59,6 +59,9 @@ std::unique_ptr<FontFace> FontFace::Open(FT_Face face, int pixelSize, bool bold,
     f->lineSkip_ = Ceil26(FT_MulFix(face->height, scale));
     if (bold) f->boldStrength_ = static_cast<int>(face->size->metrics.y_ppem / 10) * 64;
     f->italic_ = italic;
+    // A size's hinting state (its interpreter, stack and storage) is set up by its first glyph load and
+    // kept; loading one glyph now makes that part of opening the size, not of drawing its first text.
+    FT_Load_Glyph(face, 0, kLoadFlags);
     return f;
 }
 

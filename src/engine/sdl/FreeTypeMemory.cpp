@@ -12,8 +12,10 @@ namespace engine::sdl {
 
 namespace {
 constexpr std::size_t kSmallest = 16;
-constexpr std::size_t kSlabBytes = 64 * 1024;
-constexpr std::uint32_t kLarge = ~0u;  // from malloc, freed to it
+constexpr std::size_t kSlabBytes = 64 * 1024;  // a class's first slab; each next one twice as large
+constexpr std::size_t kLargestSlab = 256 * 1024;
+constexpr std::size_t kReadyUpTo = 16 * 1024;  // classes given a slab from the start
+constexpr std::uint32_t kLarge = ~0u;          // from malloc, freed to it
 
 // Before each block: its size class, or kLarge and its size. 16 bytes keep the block as aligned as
 // malloc's.
@@ -53,6 +55,9 @@ FreeTypeMemory::FreeTypeMemory() : record_(std::make_unique<FT_MemoryRec_>()) {
     record_->realloc = [](FT_Memory m, long, long size, void* block) {
         return Of(m).Reallocate(block, static_cast<std::size_t>(size));
     };
+    // Every font size holds blocks of these classes (its hinting state, its last glyph's instructions):
+    // made now, the first sizes and glyphs of a game find them ready.
+    for (int c = 0; ClassSize(c) <= kReadyUpTo; ++c) AddSlab(c);
 }
 
 FreeTypeMemory::~FreeTypeMemory() {
@@ -65,10 +70,12 @@ FreeTypeMemory::~FreeTypeMemory() {
 
 bool FreeTypeMemory::AddSlab(int c) {
     const std::size_t stride = sizeof(Header) + ClassSize(c);
-    const std::size_t count = std::max<std::size_t>(1, kSlabBytes / stride);
+    const std::size_t bytes = std::min(kSlabBytes << slabsOf_[static_cast<std::size_t>(c)], kLargestSlab);
+    const std::size_t count = std::max<std::size_t>(1, bytes / stride);
     auto* slab = static_cast<Slab*>(std::malloc(sizeof(Slab) + count * stride));
     if (!slab) return false;
     ++fromSystem_;
+    if (bytes < kLargestSlab) ++slabsOf_[static_cast<std::size_t>(c)];
     slab->next = slabs_;
     slabs_ = slab;
     auto* at = reinterpret_cast<std::uint8_t*>(slab + 1);

@@ -2,9 +2,10 @@
 // FreeType's memory, from free lists of blocks kept for reuse. Rendering a glyph allocates its
 // bitmap and its hinting instructions and frees them again, and each size keeps its last glyph's
 // instructions; with this, a glyph rendered once its block sizes have been seen reaches no malloc.
-// Blocks of a size class are taken from malloc a slab of several at a time, as every size may hold
-// one. Blocks above the largest class come from malloc directly. One library's memory, used on the
-// thread that uses the library (no locking).
+// Blocks of a size class are taken from malloc a slab of several at a time, as every font size holds
+// some, and each slab of a class is twice as large as the one before, up to 256 KiB. Blocks above the largest
+// class come from malloc directly. One library's memory, used on the thread that uses the library (no
+// locking).
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -48,6 +49,7 @@ private:
 
     std::unique_ptr<FT_MemoryRec_> record_;
     std::array<FreeBlock*, kClasses> free_{};
+    std::array<int, kClasses> slabsOf_{};
     Slab* slabs_ = nullptr;
     std::size_t live_ = 0, fromSystem_ = 0;
 };

@@ -174,9 +174,10 @@ SDL_Surface* TextCache::Compose(const TextLayout& layout, Color color) {
     const int w = layout.width(), h = layout.height();
     if (w <= 0 || h <= 0) return nullptr;
     if (!image_ || image_->w < w || image_->h < h) {
-        // Grows to the largest text drawn, in steps, so a pop-up growing in makes it over only once or twice.
-        const int iw = RoundUp(std::max(w, image_ ? image_->w : 0), 256);
-        const int ih = RoundUp(std::max(h, image_ ? image_->h : 0), 64);
+        // Made with room for the game's largest texts (a pop-up grown in is about 760 x 190), and grown,
+        // in steps, only by a larger text than any before.
+        const int iw = RoundUp(std::max({w, image_ ? image_->w : 0, 1024}), 256);
+        const int ih = RoundUp(std::max({h, image_ ? image_->h : 0, 256}), 64);
         if (image_) SDL_FreeSurface(image_);
         image_ = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!image_) return nullptr;

@@ -163,6 +163,25 @@ TEST(FreeTypeMemoryReuseTest, AFreedBlockIsTheNextOneOfItsSize) {
     }
 }
 
+// Every font size holds blocks of the same few sizes: they come in slabs that grow, so many of them
+// take few calls to malloc.
+TEST(FreeTypeMemoryReuseTest, ManyBlocksOfOneSizeComeInFewSlabs) {
+    FreeTypeMemory pool;
+    const std::size_t ready = pool.systemAllocations();  // the slabs it starts with
+    std::vector<void*> blocks;
+    for (int i = 0; i < 60; ++i) {
+        blocks.push_back(pool.Allocate(16000));
+        ASSERT_NE(blocks.back(), nullptr);
+        Fill(blocks.back(), i, 16000);
+    }
+    EXPECT_LE(pool.systemAllocations() - ready, 6u);  // 3, 7 and then 15 blocks a slab
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_TRUE(Holds(blocks[static_cast<std::size_t>(i)], i, 16000)) << i;
+        pool.Release(blocks[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(pool.liveBlocks(), 0u);
+}
+
 // A FreeType library on the pool: once glyphs of a size have been rendered, rendering others no
 // larger takes nothing from malloc, and everything is given back when the library is done.
 TEST(FreeTypeMemoryLibraryTest, RenderingGlyphsReusesTheBlocksOfEarlierOnes) {
@@ -182,6 +201,10 @@ TEST(FreeTypeMemoryLibraryTest, RenderingGlyphsReusesTheBlocksOfEarlierOnes) {
         std::vector<std::uint32_t> glyphs;
         big->Shape("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789@%&", glyphs);
         sdl::GlyphBitmap b;
+        // An opened size has its hinting set up: its first glyph holds only its bitmap and instructions.
+        const std::size_t opened = pool.liveBlocks();
+        ASSERT_TRUE(big->Render(glyphs[0], b));
+        EXPECT_LE(pool.liveBlocks(), opened + 2);
         for (std::uint32_t g : glyphs) ASSERT_TRUE(big->Render(g, b));
         ASSERT_TRUE(small->Render(glyphs[0], b));
         const std::size_t warm = pool.systemAllocations();
