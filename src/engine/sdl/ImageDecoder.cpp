@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 namespace engine::sdl {
 
@@ -28,17 +30,27 @@ bool AllOpaque(SDL_Surface* s) {
 }
 
 struct Batch {
-    const std::vector<std::string>* paths;
+    const std::vector<std::string>* paths = nullptr;
     std::vector<std::size_t> order;  // largest file first, so that no thread starts one late
-    std::vector<DecodedImage>* out;
-    std::uint32_t format;
+    std::vector<DecodedImage> out;
+    std::uint32_t format = 0;
     std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::size_t> ready;  // decoded, not yet handed over
 };
 
 int Work(void* data) {
     auto& b = *static_cast<Batch*>(data);
-    for (std::size_t i = b.next++; i < b.order.size(); i = b.next++)
-        (*b.out)[b.order[i]] = ImageDecoder::Decode((*b.paths)[b.order[i]], b.format);
+    for (std::size_t i = b.next++; i < b.order.size(); i = b.next++) {
+        const std::size_t at = b.order[i];
+        b.out[at] = ImageDecoder::Decode((*b.paths)[at], b.format);
+        {
+            std::lock_guard lock(b.mutex);
+            b.ready.push_back(at);
+        }
+        b.finished.notify_one();
+    }
     return 0;
 }
 
@@ -81,10 +93,12 @@ DecodedImage ImageDecoder::Decode(const std::string& path, std::uint32_t outputF
     return d;
 }
 
-std::vector<DecodedImage> ImageDecoder::DecodeAll(const std::vector<std::string>& paths,
-                                                  std::uint32_t outputFormat, int threads) {
-    std::vector<DecodedImage> out(paths.size());
-    Batch batch{&paths, {}, &out, outputFormat};
+void ImageDecoder::DecodeAll(const std::vector<std::string>& paths, std::uint32_t outputFormat, int threads,
+                             const Done& done) {
+    Batch batch;
+    batch.paths = &paths;
+    batch.out.resize(paths.size());
+    batch.format = outputFormat;
     std::vector<std::uintmax_t> sizes;
     for (const std::string& p : paths) {
         std::error_code ec;
@@ -96,12 +110,23 @@ std::vector<DecodedImage> ImageDecoder::DecodeAll(const std::vector<std::string>
                      [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     // SDL threads: SDL frees its per-thread error text only on threads it started.
     std::vector<SDL_Thread*> helpers;
-    const int extra = std::min(threads, static_cast<int>(paths.size())) - 1;
-    for (int i = 0; i < extra; ++i)
+    const int count = std::min(threads, static_cast<int>(paths.size()));
+    for (int i = 0; i < count; ++i)
         if (SDL_Thread* t = SDL_CreateThread(&Work, "image-decode", &batch)) helpers.push_back(t);
-    Work(&batch);
+    if (helpers.empty()) Work(&batch);
+    // Each image is handed over as soon as it is decoded, while the others still are.
+    std::vector<std::size_t> taken;
+    for (std::size_t handed = 0; handed < paths.size();) {
+        {
+            std::unique_lock lock(batch.mutex);
+            batch.finished.wait(lock, [&] { return !batch.ready.empty(); });
+            taken.swap(batch.ready);
+        }
+        for (std::size_t at : taken) done(at, std::move(batch.out[at]));
+        handed += taken.size();
+        taken.clear();
+    }
     for (SDL_Thread* t : helpers) SDL_WaitThread(t, nullptr);
-    return out;
 }
 
 }  // namespace engine::sdl

@@ -3,7 +3,9 @@
 // image with no transparent pixel drawn onto an XRGB8888 output (an X11 window) that format,
 // so that it is copied and scaled onto it without conversion. Decoding touches no renderer, so
 // a scene's many pictures are decoded on several threads at once.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,13 @@ public:
     static DecodedImage Decode(const std::string& path, std::uint32_t outputFormat);
     // The same from an ARGB8888 surface, which it takes.
     static DecodedImage FromArgb(SDL_Surface* argb, std::uint32_t outputFormat);
-    // Every file, in order, decoded on up to threads threads.
-    static std::vector<DecodedImage> DecodeAll(const std::vector<std::string>& paths,
-                                               std::uint32_t outputFormat, int threads);
+    // Called on the calling thread with each file's index in paths and its image, in the order
+    // they are done.
+    using Done = std::function<void(std::size_t index, DecodedImage image)>;
+    // Decodes every file on up to threads threads of its own, handing each image to done as soon
+    // as it is ready (the caller makes textures of the first while the rest are decoded).
+    static void DecodeAll(const std::vector<std::string>& paths, std::uint32_t outputFormat, int threads,
+                          const Done& done);
 };
 
 }  // namespace engine::sdl

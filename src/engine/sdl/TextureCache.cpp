@@ -88,8 +88,8 @@ void TextureCache::Load(const std::vector<std::string>& paths, int threads) {
     for (const std::string& p : paths)
         if (!p.empty() && !entries_.count(p) && std::find(wanted.begin(), wanted.end(), p) == wanted.end())
             wanted.push_back(p);
-    std::vector<DecodedImage> images = ImageDecoder::DecodeAll(wanted, outputFormat_, threads);
-    for (std::size_t i = 0; i < wanted.size(); ++i) Add(wanted[i], std::move(images[i]));
+    ImageDecoder::DecodeAll(wanted, outputFormat_, threads,
+                            [&](std::size_t i, DecodedImage image) { Add(wanted[i], std::move(image)); });
 }
 
 TextureCache::Entry& TextureCache::Add(const std::string& path, DecodedImage image) {

@@ -80,8 +80,16 @@ TEST(ImageDecoderTest, PicturesDecodedTogetherAreThoseLoadedOneByOne) {
 
     for (std::uint32_t output : {0u, static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888),
                                  static_cast<std::uint32_t>(SDL_PIXELFORMAT_RGB888)}) {
-        std::vector<DecodedImage> images = ImageDecoder::DecodeAll(files, output, 4);
-        ASSERT_EQ(images.size(), files.size());
+        std::vector<DecodedImage> images(files.size());
+        std::vector<int> handed(files.size());
+        const SDL_threadID caller = SDL_ThreadID();
+        ImageDecoder::DecodeAll(files, output, 4, [&](std::size_t i, DecodedImage image) {
+            EXPECT_EQ(SDL_ThreadID(), caller) << "handed over on the calling thread";
+            ASSERT_LT(i, files.size());
+            ++handed[i];
+            images[i] = std::move(image);
+        });
+        EXPECT_EQ(handed, std::vector<int>(files.size(), 1)) << "each image handed over once";
         for (std::size_t i = 0; i < files.size(); ++i) {
             bool opaque = false;
             SDL_Surface* want = Reference(files[i], output, opaque);
