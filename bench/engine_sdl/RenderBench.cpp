@@ -115,6 +115,50 @@ void BM_Frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Opaque pictures (no transparent pixel, kept in the window's XRGB8888 format) scaled with
+// filtering onto a window-format output, one drawn whole and one fading, as a menu's backdrop and
+// a panel fading over it: each goes through a scratch image, and the fading one is blended.
+void BM_FadingOpaqueImages(benchmark::State& state) {
+    World::Get().Reset();
+    Sprites::Clear();
+    auto path = std::filesystem::temp_directory_path() / "render-bench-opaque.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int i = 0; i < 300 * 200; ++i)
+        px[i] = SDL_MapRGBA(s->format, static_cast<Uint8>(i % 251), static_cast<Uint8>(i / 300), 90, 255);
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    const Sprite* sprite = Sprites::Get(path.string());
+    auto* cam = SceneObject::Create("Camera");
+    cam->transform().SetPosition({0, 0, -6});
+    cam->AddComponent<Camera>();
+    SpriteRenderer* fading = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        auto* go = SceneObject::Create("Picture");
+        go->transform().SetPosition({i ? 1.5f : -1.5f, 0, 0});
+        go->transform().SetLocalScale({2.3f, 2.3f, 1});
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->SetSprite(sprite);
+        r->SetSortingOrder(i);
+        if (i)
+            fading = r;
+        else
+            r->SetColor({0.9f, 0.9f, 1, 1});  // tinted, so that it is made in the scratch image too
+    }
+    sdl::OffscreenRenderer out(1280, 720, SDL_PIXELFORMAT_RGB888);
+    long frame = 0;
+    auto step = [&] {
+        fading->SetColor({1, 1, 1, 0.2f + 0.6f * static_cast<float>(frame % 60) / 60.0f});
+        out.Render();
+        ++frame;
+    };
+    for (int i = 0; i < 10; ++i) step();
+    long before = bench::MallocCounter::Count();
+    for (auto _ : state) step();
+    state.counters["allocs"] =
+        benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
+}
+
 // Letters never drawn before at their size, seven a frame, as a pop-up growing in or a text shown for the
 // first time brings them: each frame shows seven more of 427 letters (Latin, Greek, Cyrillic) at one
 // of the sizes text is rasterised at, so each is rendered into the atlas; the atlas fills and empties its
@@ -232,5 +276,6 @@ BENCHMARK(BM_DrawList)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMil
 BENCHMARK(BM_Frame)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangingText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FadingOpaqueImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

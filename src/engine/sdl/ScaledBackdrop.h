@@ -18,7 +18,8 @@ namespace engine::sdl {
 class ScaledBackdrop {
 public:
     // format: the image's pixel format, ARGB8888 or XRGB8888.
-    ScaledBackdrop(SDL_Renderer* renderer, std::uint32_t format) : scratch_(renderer, true, format) {}
+    ScaledBackdrop(SDL_Renderer* renderer, std::uint32_t format)
+        : scratch_(renderer, ScratchImage::Onto::Replace, format) {}
 
     // The region source of image (whole pixels) scaled onto target (whole output pixels; it may
     // reach past the output), on an output of outputWidth x outputHeight. helper: the renderer's

@@ -27,7 +27,7 @@ bool ScratchImage::Grow(int w, int h) {
     grown_ = true;
     texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
     if (!texture_) return false;
-    SDL_SetTextureBlendMode(texture_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture_, onto_ == Onto::Replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -165,17 +165,9 @@ void ScratchImage::Draw(Color color) {
     locked_ = false;
     SDL_Rect region{made_.x, made_.y, made_.w, made_.h};
     SDL_Rect out{out_.x, out_.y, out_.w, out_.h};
-    const Uint8 alpha = Channel(color.a);
-    if (opaque_ && alpha != 255) {
-        // A fading opaque image: blended this once.
-        SDL_SetTextureAlphaMod(texture_, alpha);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopy(renderer_, texture_, &region, &out);
-        SDL_SetTextureAlphaMod(texture_, 255);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    } else {
-        SDL_RenderCopy(renderer_, texture_, &region, &out);
-    }
+    // Its pixels carry no alpha: the copy's alpha comes through SDL's modulation.
+    if (onto_ == Onto::Fade) SDL_SetTextureAlphaMod(texture_, Channel(color.a));
+    SDL_RenderCopy(renderer_, texture_, &region, &out);
     made_ = {};
 }
 

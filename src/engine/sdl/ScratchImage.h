@@ -16,10 +16,15 @@ namespace engine::sdl {
 
 class ScratchImage {
 public:
-    // opaque: what is made here replaces the output (no blending); format: its pixel format,
-    // ARGB8888 or XRGB8888 (the format of the images stretched into it).
-    ScratchImage(SDL_Renderer* renderer, bool opaque, std::uint32_t format)
-        : renderer_(renderer), opaque_(opaque), format_(format) {}
+    // How what is made here goes onto the output: blended by its own alpha; replacing what it
+    // covers (an opaque image); or, an opaque image fading, blended by the copy's alpha. SDL's
+    // software renderer rebuilds (and allocates) a texture's blit mapping whenever a copy of it
+    // switches blending or alpha modulation on or off, so fading copies have a scratch image of
+    // their own rather than alternating with whole ones.
+    enum class Onto { Blend, Replace, Fade };
+    // format: its pixel format, ARGB8888 or XRGB8888 (the format of the images stretched into it).
+    ScratchImage(SDL_Renderer* renderer, Onto onto, std::uint32_t format)
+        : renderer_(renderer), onto_(onto), format_(format) {}
     ~ScratchImage();
     ScratchImage(const ScratchImage&) = delete;
     ScratchImage& operator=(const ScratchImage&) = delete;
@@ -52,7 +57,7 @@ private:
     void Tint(Color color);
 
     SDL_Renderer* renderer_;
-    bool opaque_;
+    Onto onto_;
     std::uint32_t format_;
     bool grown_ = false;  // made anew since the last Keep
     SDL_Texture* texture_ = nullptr;

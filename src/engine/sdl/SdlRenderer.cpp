@@ -21,6 +21,11 @@ void Modulate(SDL_Texture* t, Color c) {
     SDL_SetTextureAlphaMod(t, Channel(c.a));
 }
 
+// The format opaque images are kept in for this output: the window's own XRGB8888, else ARGB8888.
+std::uint32_t OpaqueFormat(std::uint32_t outputFormat) {
+    return outputFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool White(Color c) {
     return Channel(c.r) == 255 && Channel(c.g) == 255 && Channel(c.b) == 255;
 }
@@ -68,10 +73,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::uint32_t outputFormat,
       output_(software_ ? std::move(output) : nullptr),
       textures_(renderer, software_ ? outputFormat : 0),
       texts_(renderer),
-      scratch_(renderer, false, SDL_PIXELFORMAT_ARGB8888),
-      opaqueScratch_(
-          renderer, true,
-          outputFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888) {
+      scratch_(renderer, ScratchImage::Onto::Blend, SDL_PIXELFORMAT_ARGB8888),
+      opaqueScratch_(renderer, ScratchImage::Onto::Replace, OpaqueFormat(outputFormat)),
+      fadedScratch_(renderer, ScratchImage::Onto::Fade, OpaqueFormat(outputFormat)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -93,6 +97,8 @@ void SdlRenderer::Prepare(int width, int height) {
         // Most large copies fit the output; one cut at its edge may still grow them a little.
         scratch_.Reserve(width, height);
         opaqueScratch_.Reserve(width, height);
+        // Only where opaque images are kept without an alpha channel does a fading one need it.
+        if (OpaqueFormat(outputFormat_) != SDL_PIXELFORMAT_ARGB8888) fadedScratch_.Reserve(width, height);
     }
 }
 
@@ -259,9 +265,10 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
                                const Rect& target, float angle, bool flipX, bool flipY, Color color) {
     SDL_Surface* pixels = picture.pixels;
     const bool solid = picture.opaque && Channel(color.a) == 255;
-    // A faded opaque image kept without an alpha channel goes through the opaque scratch image too.
-    ScratchImage& scratch =
-        solid || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ? opaqueScratch_ : scratch_;
+    // A faded opaque image kept without an alpha channel is blended by the copy's alpha.
+    ScratchImage& scratch = solid                                                ? opaqueScratch_
+                            : pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ? fadedScratch_
+                                                                                 : scratch_;
     if (angle != 0) {
         PixelRect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
                       static_cast<int>(std::lround(source.width)),

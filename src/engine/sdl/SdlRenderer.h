@@ -67,6 +67,7 @@ private:
     TextCache texts_;
     ScratchImage scratch_;        // blended onto the output
     ScratchImage opaqueScratch_;  // replaces what it covers
+    ScratchImage fadedScratch_;   // an opaque image without an alpha channel, fading
     RenderList list_;
     std::vector<SDL_Vertex> vertices_;
     int width_ = 0, height_ = 0;       // the output being drawn
