@@ -20,6 +20,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/TextCache.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/MallocCounter.h"
@@ -159,6 +160,33 @@ void BM_FadingOpaqueImages(benchmark::State& state) {
         benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
 }
 
+// One picture on several buttons, some tinted and some not, drawn one to one, as a menu's
+// buttons share their background: SDL draws these copies itself, from the picture's texture.
+void BM_SharedPictureTintedAndPlain(benchmark::State& state) {
+    World::Get().Reset();
+    Sprites::Clear();
+    static std::string png = WriteSpritePng();
+    const Sprite* sprite = Sprites::Get(png);
+    auto* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    for (int i = 0; i < 6; ++i) {
+        auto* go = SceneObject::Create("Button", &canvas->transform());
+        auto* rt = go->AddComponent<ui::RectTransform>();
+        rt->SetSizeDelta({64, 64});  // the picture's own size: drawn one to one
+        rt->SetAnchoredPosition({static_cast<float>(i) * 80 - 200, 0});
+        auto* image = go->AddComponent<ui::Image>();
+        image->SetSprite(sprite);
+        if (i % 3 == 1) image->SetColor({0.96f, 0.96f, 0.96f, 1});
+        if (i % 3 == 2) image->SetColor({1, 1, 1, 0.5f});
+    }
+    sdl::OffscreenRenderer out(1280, 720, SDL_PIXELFORMAT_RGB888);
+    for (int i = 0; i < 10; ++i) out.Render();
+    long before = bench::MallocCounter::Count();
+    for (auto _ : state) out.Render();
+    state.counters["allocs"] =
+        benchmark::Counter(bench::MallocCounter::Since(before), benchmark::Counter::kAvgIterations);
+}
+
 // Letters never drawn before at their size, seven a frame, as a pop-up growing in or a text shown for the
 // first time brings them: each frame shows seven more of 427 letters (Latin, Greek, Cyrillic) at one
 // of the sizes text is rasterised at, so each is rendered into the atlas; the atlas fills and empties its
@@ -277,5 +305,6 @@ BENCHMARK(BM_Frame)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 BENCHMARK(BM_ChangingText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadingOpaqueImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SharedPictureTintedAndPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

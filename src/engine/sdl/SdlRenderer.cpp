@@ -305,7 +305,8 @@ void SdlRenderer::CopySoftware(const Picture& picture, TextureCache::Entry* entr
     }
     if (pixels == picture.pixels &&
         (!scaled || (!c->cut() && (!picture.smooth || (solid && White(color)))))) {
-        SDL_Texture* t = picture.texture;
+        SDL_Texture* t =
+            entry ? textures_.Modulated(*entry, !White(color), Channel(color.a) != 255) : picture.texture;
         Modulate(t, color);
         SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, picture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

@@ -38,6 +38,8 @@ void TextureCache::Free(Entry& e) {
     if (e.picture.pixels) SDL_FreeSurface(e.picture.pixels);
     for (SDL_Surface* m : e.mirrored)
         if (m) SDL_FreeSurface(m);
+    for (SDL_Texture* t : e.modulated)
+        if (t) SDL_DestroyTexture(t);
     e = Entry{};
 }
 
@@ -113,6 +115,13 @@ SDL_Surface* TextureCache::Mirrored(Entry& e, bool flipX, bool flipY) {
     SDL_Surface*& m = e.mirrored[(flipX ? 1 : 0) + (flipY ? 2 : 0) - 1];
     if (!m) m = Mirror(e.picture.pixels, flipX, flipY);
     return m;
+}
+
+SDL_Texture* TextureCache::Modulated(Entry& e, bool tinted, bool faded) {
+    if (!e.picture.pixels || (!tinted && !faded)) return e.picture.texture;
+    SDL_Texture*& t = e.modulated[(tinted ? 1 : 0) + (faded ? 2 : 0) - 1];
+    if (!t) t = SDL_CreateTextureFromSurface(renderer_, e.picture.pixels);
+    return t ? t : e.picture.texture;
 }
 
 }  // namespace engine::sdl

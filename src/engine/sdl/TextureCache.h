@@ -23,6 +23,10 @@ public:
     struct Entry {
         Picture picture;
         SDL_Surface* mirrored[3] = {};  // software: flipped in x, in y, in both; made on first use
+        // Software: the texture again for copies SDL tints, fades or both (made on first use).
+        // SDL's software renderer rebuilds, and allocates, a texture's blit mapping whenever a copy
+        // turns its colour or alpha modulation on or off, so each kind of copy has its own.
+        SDL_Texture* modulated[3] = {};
         // Software, an opaque image: its filtered scaled copy, kept from frame to frame.
         std::unique_ptr<ScaledBackdrop> stretched;
     };
@@ -40,6 +44,9 @@ public:
     void Load(const std::vector<std::string>& paths, int threads);
     // The entry's pixels mirrored as asked (software; the pixels themselves when neither).
     SDL_Surface* Mirrored(Entry& e, bool flipX, bool flipY);
+    // The entry's texture for copies tinted and/or faded as asked (software; the texture itself
+    // when neither, or when a copy cannot be made).
+    SDL_Texture* Modulated(Entry& e, bool tinted, bool faded);
     std::size_t size() const { return entries_.size(); }
     // Image files read so far (unreadable ones too).
     std::uint64_t loads() const { return loads_; }
