@@ -29,6 +29,7 @@
 #include "support/XWindowSearch.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 using namespace engine;
 using namespace engine::ui;
@@ -49,24 +50,39 @@ Output Offscreen() {
             [r](int x, int y) { return r->ReadPixel(x, y); }, r};
 }
 
-// A window on the X server; its pixels are what the server shows, read over a connection of
-// the test's own.
+// A window on the X server; its pixels are what the server holds for it, read over a connection
+// of the test's own. The window is redirected (Composite) so that its pixels are its own even
+// when another program's window lies over it: test programs share one display.
 Output InWindow() {
     struct Shown {
         sdl::Window window{"prepare test", 1280, 720};
         Display* display = XOpenDisplay(nullptr);
+        ::Window id = 0;
         ~Shown() {
             if (display) XCloseDisplay(display);
         }
     };
     auto s = std::make_shared<Shown>();
+    if (s->display) {
+        int event = 0, error = 0;
+        for (int tries = 0; tries < 200 && !s->id; ++tries) {
+            s->id = testsupport::FindWindowTitled(s->display, DefaultRootWindow(s->display), "prepare test");
+            if (!s->id) usleep(10000);
+        }
+        if (s->id && XCompositeQueryExtension(s->display, &event, &error)) {
+            XCompositeRedirectWindow(s->display, s->id, CompositeRedirectAutomatic);
+            XSync(s->display, False);
+        } else {
+            s->id = 0;
+        }
+    }
     Application::AddHook(FrameStage::Render, [raw = &s->window] { raw->Render(); });
     return {[s]() -> sdl::SdlRenderer& { return s->window.backend(); },
             [s](int x, int y) {
-                if (!s->display) return Color::black();
-                const ::Window w =
-                    testsupport::FindWindowTitled(s->display, DefaultRootWindow(s->display), "prepare test");
-                XImage* image = w ? XGetImage(s->display, w, x, y, 1, 1, AllPlanes, ZPixmap) : nullptr;
+                if (!s->id) return Color::black();
+                const Pixmap own = XCompositeNameWindowPixmap(s->display, s->id);
+                XImage* image = XGetImage(s->display, own, x, y, 1, 1, AllPlanes, ZPixmap);
+                XFreePixmap(s->display, own);
                 if (!image) return Color::black();
                 const unsigned long p = XGetPixel(image, 0, 0);
                 XDestroyImage(image);
