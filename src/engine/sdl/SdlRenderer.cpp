@@ -99,6 +99,16 @@ void SdlRenderer::Prepare(int width, int height) {
         opaqueScratch_.Reserve(width, height);
         // Only where opaque images are kept without an alpha channel does a fading one need it.
         if (OpaqueFormat(outputFormat_) != SDL_PIXELFORMAT_ARGB8888) fadedScratch_.Reserve(width, height);
+        // SDL makes a texture's blit mapping (and allocates for it) at its first copy: each picture
+        // is copied once now, a pixel as its plain copies are drawn, under the frame's clear.
+        for (const std::string& file : preparer.files) {
+            const Picture& p = textures_.Get(file).picture;
+            if (!p.texture || !p.pixels) continue;
+            Modulate(p.texture, Color::white());
+            SDL_SetTextureBlendMode(p.texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_Rect pixel{0, 0, 1, 1};
+            SDL_RenderCopy(renderer_, p.texture, &pixel, &pixel);
+        }
     }
 }
 
