@@ -1,5 +1,7 @@
 #include "engine/sdl/FontFace.h"
 
+#include <utility>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -42,16 +44,16 @@ char32_t NextChar(std::string_view s, std::size_t& i) {
 }
 }  // namespace
 
-std::unique_ptr<FontFace> FontFace::Open(FT_Face face, int pixelSize, bool bold, bool italic) {
-    if (!face || !FT_IS_SCALABLE(face) || pixelSize <= 0) return nullptr;
-    std::unique_ptr<FontFace> f(new FontFace());
+std::optional<FontFace> FontFace::Open(FT_Face face, int pixelSize, bool bold, bool italic) {
+    if (!face || !FT_IS_SCALABLE(face) || pixelSize <= 0) return std::nullopt;
+    std::optional<FontFace> f(FontFace{});
     f->face_ = face;
     if (FT_New_Size(face, &f->sizeObject_) != 0) {
         f->sizeObject_ = nullptr;
-        return nullptr;
+        return std::nullopt;
     }
     if (FT_Activate_Size(f->sizeObject_) != 0 || FT_Set_Char_Size(face, 0, pixelSize * 64, 0, 0) != 0)
-        return nullptr;
+        return std::nullopt;
     f->size_ = pixelSize;
     const FT_Fixed scale = face->size->metrics.y_scale;
     f->ascent_ = Ceil26(FT_MulFix(face->ascender, scale));
@@ -67,6 +69,31 @@ std::unique_ptr<FontFace> FontFace::Open(FT_Face face, int pixelSize, bool bold,
 
 FontFace::~FontFace() {
     if (sizeObject_) FT_Done_Size(sizeObject_);
+}
+
+FontFace::FontFace(FontFace&& other) noexcept
+    : face_(other.face_),
+      sizeObject_(std::exchange(other.sizeObject_, nullptr)),
+      size_(other.size_),
+      ascent_(other.ascent_),
+      height_(other.height_),
+      lineSkip_(other.lineSkip_),
+      boldStrength_(other.boldStrength_),
+      italic_(other.italic_) {}
+
+FontFace& FontFace::operator=(FontFace&& other) noexcept {
+    if (this != &other) {
+        if (sizeObject_) FT_Done_Size(sizeObject_);
+        face_ = other.face_;
+        sizeObject_ = std::exchange(other.sizeObject_, nullptr);
+        size_ = other.size_;
+        ascent_ = other.ascent_;
+        height_ = other.height_;
+        lineSkip_ = other.lineSkip_;
+        boldStrength_ = other.boldStrength_;
+        italic_ = other.italic_;
+    }
+    return *this;
 }
 
 void FontFace::Shape(std::string_view text, std::vector<std::uint32_t>& out) {

@@ -3,7 +3,7 @@
 // face of its own: resizing a FreeType face re-runs the font's hinting set-up and allocates, which a growing
 // pop-up did every frame.
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,10 +23,13 @@ class FontFace {
 public:
     // face: the font, which must outlive this. bold and italic are drawn by slanting and
     // thickening the outlines, as SDL_ttf does for a font without them.
-    static std::unique_ptr<FontFace> Open(FT_Face face, int pixelSize, bool bold, bool italic);
+    // A value, so that a table of faces is one block: opening a size mid-game allocates nothing.
+    static std::optional<FontFace> Open(FT_Face face, int pixelSize, bool bold, bool italic);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
+    FontFace(FontFace&& other) noexcept;
+    FontFace& operator=(FontFace&& other) noexcept;
 
     int size() const { return size_; }
     // Line metrics in pixels, as SDL_ttf reports them.

@@ -20,6 +20,8 @@ namespace engine::sdl {
 
 namespace {
 constexpr const char* kSystemFonts = "/usr/share/fonts/truetype/dejavu/";
+// Font sizes opened without allocating: every size step of a few fonts and styles.
+constexpr std::size_t kFaceRoom = 256;
 
 bool Exists(const std::string& p) {
     return std::ifstream(p).good();
@@ -45,6 +47,8 @@ void WarnOnce(const std::string& message) {
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    faces_.reserve(kFaceRoom);
+    faceIds_.reserve(kFaceRoom);
     // As FT_Init_FreeType sets a library up, with memory of our own.
     if (FT_New_Library(memory_.memory(), &library_) != 0) {
         library_ = nullptr;
@@ -126,7 +130,11 @@ int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
     if (file < 0 || !library_) return -1;
     const std::uint64_t key = (static_cast<std::uint64_t>(file) << 40) |
                               (static_cast<std::uint64_t>(style) << 32) | static_cast<std::uint32_t>(size);
-    if (auto it = faceIds_.find(key); it != faceIds_.end()) return it->second;
+    const auto at =
+        std::lower_bound(faceIds_.begin(), faceIds_.end(), key,
+                         [](const std::pair<std::uint64_t, int>& e, std::uint64_t k) { return e.first < k; });
+    if (at != faceIds_.end() && at->first == key) return at->second;
+    const auto slot = at - faceIds_.begin();
     // The default bold face is its own file; other fonts get a drawn style.
     const bool boldFile = files_[static_cast<std::size_t>(file)].path.find("-Bold") != std::string::npos;
     auto face = FontFace::Open(files_[static_cast<std::size_t>(file)].face, size, HasBold(style) && !boldFile,
@@ -134,11 +142,11 @@ int TextCache::FaceFor(std::string_view font, FontStyle style, int size) {
     int id = -1;
     if (face) {
         id = static_cast<int>(faces_.size());
-        faces_.push_back(std::move(face));
+        faces_.push_back(std::move(*face));
     } else {
         WarnOnce("Font " + files_[static_cast<std::size_t>(file)].path + " could not be opened");
     }
-    faceIds_.emplace(key, id);
+    faceIds_.insert(faceIds_.begin() + slot, {key, id});
     return id;
 }
 
@@ -165,7 +173,7 @@ const TextLayout* TextCache::Layout(std::string_view text, std::string_view font
             : 0;
     const int id = FaceFor(font, style, size);
     if (id < 0) return nullptr;
-    layout_.Build(*faces_[static_cast<std::size_t>(id)], static_cast<std::uint32_t>(id), atlas_, text, align,
+    layout_.Build(faces_[static_cast<std::size_t>(id)], static_cast<std::uint32_t>(id), atlas_, text, align,
                   wrap);
     return &layout_;
 }
@@ -188,7 +196,7 @@ SDL_Surface* TextCache::Compose(const TextLayout& layout, Color color) {
     for (int y = 0; y < h; ++y)
         std::fill_n(reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * image_->pitch),
                     w, rgb);
-    FontFace& face = *faces_[layout.faceId()];
+    FontFace& face = faces_[layout.faceId()];
     const int page = atlas_.pageSize();
     for (const PlacedGlyph& p : layout.glyphs()) {
         const AtlasGlyph* g = atlas_.Get(face, layout.faceId(), p.index);
@@ -248,7 +256,7 @@ SDL_Texture* TextCache::PageTexture(int page) {
 }
 
 void TextCache::DrawGlyphs(const TextLayout& layout, float x, float y, float scale, Color color) {
-    FontFace& face = *faces_[layout.faceId()];
+    FontFace& face = faces_[layout.faceId()];
     for (const PlacedGlyph& p : layout.glyphs()) {
         const AtlasGlyph* g = atlas_.Get(face, layout.faceId(), p.index);
         if (!g || g->page < 0) continue;

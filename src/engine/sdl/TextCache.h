@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -84,8 +85,10 @@ private:
     FT_Library library_ = nullptr;
     std::vector<Resolved> resolved_;
     std::vector<File> files_;
-    std::vector<std::unique_ptr<FontFace>> faces_;
-    std::unordered_map<std::uint64_t, int> faceIds_;
+    // Both made with room for a game's sizes, so that a pop-up growing into a new size opens it
+    // without allocating; faceIds_ is sorted by key (file, style, size): the face, or -1.
+    std::vector<FontFace> faces_;
+    std::vector<std::pair<std::uint64_t, int>> faceIds_;
     GlyphAtlas atlas_;
     TextLayout layout_;
     SDL_Surface* image_ = nullptr;  // Compose's image

@@ -6,9 +6,10 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/sdl/FontFace.h"
@@ -61,7 +62,7 @@ protected:
     FT_Library library_ = nullptr;
     FT_Face font_ = nullptr;
     std::vector<std::uint8_t> data_;
-    std::vector<std::unique_ptr<FontFace>> faces_;
+    std::deque<std::optional<FontFace>> faces_;  // references stay valid as faces are added
 };
 
 TEST_F(GlyphAtlasTest, AGlyphIsRenderedOnceAndFoundAfterwards) {
