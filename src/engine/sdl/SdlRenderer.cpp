@@ -92,7 +92,7 @@ void SdlRenderer::Prepare(int width, int height) {
     preparedLoads_ = World::Get().sceneLoads();
     CachePreparer preparer(texts_, software_);
     World::Get().PrepareAssets(preparer);
-    textures_.Load(preparer.files, kDecodeThreads);
+    const std::vector<TextureCache::Entry*> loaded = textures_.Load(preparer.files, kDecodeThreads);
     if (software_) {
         // Most large copies fit the output; one cut at its edge may still grow them a little.
         scratch_.Reserve(width, height);
@@ -100,9 +100,9 @@ void SdlRenderer::Prepare(int width, int height) {
         // Only where opaque images are kept without an alpha channel does a fading one need it.
         if (OpaqueFormat(outputFormat_) != SDL_PIXELFORMAT_ARGB8888) fadedScratch_.Reserve(width, height);
         // SDL makes a texture's blit mapping (and allocates for it) at its first copy: each picture
-        // is copied once now, a pixel as its plain copies are drawn, under the frame's clear.
-        for (const std::string& file : preparer.files) {
-            const Picture& p = textures_.Get(file).picture;
+        // loaded now is copied once, a pixel as its plain copies are drawn, under the frame's clear.
+        for (const TextureCache::Entry* e : loaded) {
+            const Picture& p = e->picture;
             if (!p.texture || !p.pixels) continue;
             Modulate(p.texture, Color::white());
             SDL_SetTextureBlendMode(p.texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -85,13 +85,17 @@ TextureCache::Entry& TextureCache::Get(const std::string& path) {
     return Add(path, ImageDecoder::Decode(path, outputFormat_));
 }
 
-void TextureCache::Load(const std::vector<std::string>& paths, int threads) {
+std::vector<TextureCache::Entry*> TextureCache::Load(const std::vector<std::string>& paths, int threads) {
     std::vector<std::string> wanted;
     for (const std::string& p : paths)
         if (!p.empty() && !entries_.count(p) && std::find(wanted.begin(), wanted.end(), p) == wanted.end())
             wanted.push_back(p);
-    ImageDecoder::DecodeAll(wanted, outputFormat_, threads,
-                            [&](std::size_t i, DecodedImage image) { Add(wanted[i], std::move(image)); });
+    std::vector<Entry*> made;
+    made.reserve(wanted.size());
+    ImageDecoder::DecodeAll(wanted, outputFormat_, threads, [&](std::size_t i, DecodedImage image) {
+        made.push_back(&Add(wanted[i], std::move(image)));
+    });
+    return made;
 }
 
 TextureCache::Entry& TextureCache::Add(const std::string& path, DecodedImage image) {

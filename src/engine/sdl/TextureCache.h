@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-
 #include <vector>
 
 #include "engine/sdl/ImageDecoder.h"
@@ -40,8 +39,8 @@ public:
     // The texture of an image file; an empty path gives a plain white one.
     Entry& Get(const std::string& path);
     // Loads those of the files not loaded yet, decoding them on up to threads threads; the
-    // entries are the ones Get would make.
-    void Load(const std::vector<std::string>& paths, int threads);
+    // entries are the ones Get would make. Returns the entries it made.
+    std::vector<Entry*> Load(const std::vector<std::string>& paths, int threads);
     // The entry's pixels mirrored as asked (software; the pixels themselves when neither).
     SDL_Surface* Mirrored(Entry& e, bool flipX, bool flipY);
     // The entry's texture for copies tinted and/or faded as asked (software; the texture itself
